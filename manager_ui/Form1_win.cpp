@@ -54,6 +54,8 @@ TMenuItem* AddItem(TPopupMenu* menu, const std::string& caption, TNotifyEvent on
 
 const char* const kPageNames[4] = {"Desktops", "Settings", "Wallpapers", "About"};
 const char* const kPageCaptions[4] = {"Desktops", "Settings", "Wallpaper", "About"};
+// The sheets keep the names they were first given, whatever their order in the control.
+const char* const kSheetNames[4] = {"TabSheet2", "TabSheet5", "TabSheet1", "TabSheet3"};
 
 }  // namespace
 
@@ -404,7 +406,7 @@ void TForm1::CreatePages() {
     PageControl1->SetParent(this);
     for (int page = 0; page < 4; ++page) {
         Pages[page] = Create<TTabSheet>(this);
-        Pages[page]->SetName(std::string("Page") + kPageNames[page]);
+        Pages[page]->SetName(kSheetNames[page]);
         Pages[page]->SetText(kPageCaptions[page]);
         Pages[page]->SetPageControl(PageControl1);
     }

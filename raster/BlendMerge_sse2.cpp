@@ -1,5 +1,6 @@
-// The merge rows, four pixels per step in SSE2 registers, with exactly the results of the
-// table-driven merge (MmxForms::MergeRow and MergeRowMaster, over the MMX blend).
+// The merge rows, eight pixels per step in two SSE2 registers of four, with exactly the results
+// of the table-driven merge (MmxForms::MergeRow and MergeRowMaster, over the MMX blend); a row's
+// tail of fewer than eight goes to the table-driven form itself.
 //
 // The products work on 16-bit lanes, two channels per 32-bit pixel lane: blue and red of the four
 // pixels in one register, green (beside a lane that is computed and thrown away) in another, each

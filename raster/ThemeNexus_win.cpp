@@ -5,8 +5,6 @@
 
 namespace {
 
-using OpenThemeDataFn = HTHEME_(WINAPI*)(HWND, LPCWSTR);
-using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME_);
 using BoolFn = BOOL(WINAPI*)();
 using AnyFn = void (*)();
 
@@ -21,15 +19,34 @@ HMODULE gLibrary = nullptr;
 AnyFn gFunctions[11] = {};
 std::string gTestPath;
 TThemeNexus* gNexus = nullptr;
+TThemeDataHooks gHooks;
 
 template <class F> F Fn(int i) {
     return reinterpret_cast<F>(gFunctions[i]);
+}
+
+HTHEME_ OpenData(HWND window, LPCWSTR classes) {
+    const auto library = Fn<OpenThemeDataFn>(kOpen);
+    return gHooks.open != nullptr ? gHooks.open(library, window, classes)
+                                  : library(window, classes);
+}
+
+void CloseData(HTHEME_ theme) {
+    const auto library = Fn<CloseThemeDataFn>(kClose);
+    if (gHooks.close != nullptr)
+        gHooks.close(library, theme);
+    else
+        library(theme);
 }
 
 } // namespace
 
 void SetThemeLibraryPathForTests(const std::string& path) {
     gTestPath = path;
+}
+
+void SetThemeDataHooksForTests(const TThemeDataHooks& hooks) {
+    gHooks = hooks;
 }
 
 bool LoadThemes() {
@@ -82,8 +99,8 @@ void TThemeNexus::Open() {
     if (LoadThemes())
         usable_ = ThemesUsable();
     if (usable_) {
-        scrollBar_ = Fn<OpenThemeDataFn>(kOpen)(window_, L"SCROLLBAR");
-        globals_ = Fn<OpenThemeDataFn>(kOpen)(window_, L"GLOBALS");
+        scrollBar_ = OpenData(window_, L"SCROLLBAR");
+        globals_ = OpenData(window_, L"GLOBALS");
     }
 }
 
@@ -92,7 +109,7 @@ void TThemeNexus::Close() {
     if (gLibrary != nullptr) {
         for (HTHEME_* theme : {&scrollBar_, &globals_}) {
             if (*theme != nullptr)
-                Fn<CloseThemeDataFn>(kClose)(*theme);
+                CloseData(*theme);
             *theme = nullptr;
         }
     }

@@ -24,6 +24,17 @@ bool ThemesUsable();
 // the system library. Takes effect at the next load.
 void SetThemeLibraryPathForTests(const std::string& path);
 
+using OpenThemeDataFn = HTHEME_(WINAPI*)(HWND, LPCWSTR);
+using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME_);
+// Tests: calls that stand between the nexus and the library's OpenThemeData and CloseThemeData,
+// each given the library's own function to pass the call on to; nullptr calls the library
+// directly again.
+struct TThemeDataHooks {
+    HTHEME_ (*open)(OpenThemeDataFn library, HWND window, LPCWSTR classes) = nullptr;
+    HRESULT (*close)(CloseThemeDataFn library, HTHEME_ theme) = nullptr;
+};
+void SetThemeDataHooksForTests(const TThemeDataHooks& hooks);
+
 class TThemeNexus {
 public:
     // Makes the hidden window and opens the theme data. Never call this inside DllMain.

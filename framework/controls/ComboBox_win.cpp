@@ -75,3 +75,12 @@ void TComboBox::WndProc(TMessage& Message) {
     }
     TWinControl::WndProc(Message);
 }
+
+void TComboBox::DefaultHandler(TMessage& Message) {
+    // Alt+Up and Alt+Down open and close the list; some native combo boxes keep every other
+    // system key too (Alt+F4 would not close the window).
+    const bool listKey = Message.Msg == WM_SYSKEYDOWN &&
+                         (Message.WParam == VK_UP || Message.WParam == VK_DOWN);
+    if (listKey || !SystemKeyToFrame(Message))
+        TWinControl::DefaultHandler(Message);
+}

@@ -26,6 +26,7 @@ public:
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

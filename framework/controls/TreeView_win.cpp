@@ -491,6 +491,12 @@ void TTreeView::WndProc(TMessage& Message) {
     TWinControl::WndProc(Message);
 }
 
+void TTreeView::DefaultHandler(TMessage& Message) {
+    // Some native trees keep F10 to themselves.
+    if (!SystemKeyToFrame(Message))
+        TWinControl::DefaultHandler(Message);
+}
+
 // --- Drag and drop ---
 
 namespace {

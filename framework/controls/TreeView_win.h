@@ -155,6 +155,7 @@ public:
     TEndDragEvent OnEndDrag;
 
     void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -718,6 +718,15 @@ void TWinControl::DefaultHandler(TMessage& Message) {
             CallWindowProcA(defWndProc_, handle_, Message.Msg, Message.WParam, Message.LParam);
 }
 
+bool TWinControl::SystemKeyToFrame(TMessage& Message) {
+    if (Message.Msg != WM_SYSKEYDOWN && Message.Msg != WM_SYSKEYUP && Message.Msg != WM_SYSCHAR)
+        return false;
+    if (handle_ == nullptr)
+        return false;
+    Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 void TWinControl::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_SIZE:

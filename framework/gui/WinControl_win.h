@@ -119,6 +119,10 @@ public:
     static TWinControl* FindControl(HWND Window) noexcept;
 
 protected:
+    // Gives a system key (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR) to the default window handling,
+    // past the native control: some native controls keep keys that belong to the window's frame
+    // (F10 and Alt for the menu bar, Alt+F4, Alt+Space). False for any other message.
+    bool SystemKeyToFrame(TMessage& Message);
     virtual void CreateParams(TCreateParams& Params);
     // Creates the window and then the windows of the children; ends with
     // the first size notification.

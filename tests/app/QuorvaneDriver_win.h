@@ -148,7 +148,46 @@ private:
     PROCESS_INFORMATION pi_{};
 };
 
+// ---- Child windows ----
+
+struct ChildSearch {
+    std::string text;
+    HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindChildByText(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<ChildSearch*>(lp);
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (s->text == text) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first child of `parent` (at any depth) whose text is `text`.
+inline HWND ChildWithText(HWND parent, const std::string& text) {
+    ChildSearch s{text};
+    EnumChildWindows(parent, FindChildByText, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
 // ---- The notification area ----
+
+// The message the icon's hidden window receives for clicks on the icon.
+inline constexpr UINT kTrayCallback = 0xB054;
+
+// The notification icon's hidden window, found by its title.
+inline HWND TrayWindowOf(const Program& program) {
+    for (HWND w : program.Windows()) {
+        char text[64] = {};
+        GetWindowTextA(w, text, sizeof text);
+        if (lstrcmpA(text, "TQxTrayIcon") == 0)
+            return w;
+    }
+    return nullptr;
+}
 
 // Whether the notification area holds the icon `id` of `owner`: a modify that changes nothing
 // succeeds only for an icon the area holds, whoever asks.

@@ -14,7 +14,6 @@ namespace {
 
 using namespace quorvane_test;
 
-constexpr UINT kTrayCallback = 0xB054;
 constexpr UINT kHideBand = WM_USER + 12;
 constexpr UINT kShowBand = WM_USER + 13;
 constexpr UINT kActiveDesk1 = WM_USER + 1;
@@ -31,28 +30,6 @@ bool NoneVisible(const std::vector<HWND>& windows) {
         if (IsWindowVisible(w))
             return false;
     return true;
-}
-
-struct ChildSearch {
-    std::string text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChildByText(HWND hwnd, LPARAM lp) {
-    auto* s = reinterpret_cast<ChildSearch*>(lp);
-    char text[256] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
-    if (s->text == text) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ChildWithText(HWND parent, const std::string& text) {
-    ChildSearch s{text};
-    EnumChildWindows(parent, FindChildByText, reinterpret_cast<LPARAM>(&s));
-    return s.found;
 }
 
 // Each test starts from a settings key that shows no help dialog, unless it says otherwise.
@@ -298,17 +275,6 @@ struct EndCase {
     const char* name;
     std::function<void(Program&)> end;
 };
-
-// The notification icon's hidden window, found by its title.
-HWND TrayWindowOf(const Program& program) {
-    for (HWND w : program.Windows()) {
-        char text[64] = {};
-        GetWindowTextA(w, text, sizeof text);
-        if (lstrcmpA(text, "TQxTrayIcon") == 0)
-            return w;
-    }
-    return nullptr;
-}
 
 const EndCase kEnds[] = {
     {"Exit from the notification menu",

@@ -170,19 +170,87 @@ TEST_F(ButtonGlyphTest, ADrawerThatGotNoSlotKeepsNoList) {
     blue->Free();
 }
 
+// A 90 x 30 face with "Caption" right of the glyph, drawn in `state`.
+TBitmap* CaptionFace(TTkxButtonGlyph& glyph, TTkButtonState state) {
+    auto* face = Create<TBitmap>();
+    face->SetPixelFormat(pf24bit);
+    face->Canvas()->Brush()->SetColor(clBtnFace);
+    face->SetSize(90, 30);
+    face->Canvas()->FillRect(Rect(0, 0, 90, 30));
+    TRect text;
+    glyph.RenderOwnGlyphAndCaption(face->Canvas(), Rect(0, 0, 90, 30), text, DT_CENTER, state,
+                                   false, -1, -1, blGlyphLeft, "Caption", {});
+    return face;
+}
+
+// The face's pixels that differ from `other`'s, and those that are not the button face.
+struct FaceDiff {
+    int differing = 0;
+    int ink = 0;
+};
+
+FaceDiff Compare(TBitmap* face, TBitmap* other) {
+    FaceDiff d;
+    const TColor background = Rgb(clBtnFace);
+    for (int y = 0; y < face->Height(); ++y) {
+        for (int x = 0; x < face->Width(); ++x) {
+            const TColor c = face->Canvas()->Pixel(x, y);
+            d.differing += c != other->Canvas()->Pixel(x, y);
+            d.ink += c != background;
+        }
+    }
+    return d;
+}
+
+// A glyph whose sub-images are less than a pixel wide, or that is empty, has no image: the face
+// shows the caption where a face without a glyph shows it, and nothing else.
 TEST_F(ButtonGlyphTest, OddGlyphSizesDrawNothingButTheCaption) {
-    TTkxButtonGlyph glyph;
-    EXPECT_EQ(glyph.MakeStateImage(bsUp), -1);
+    TTkxButtonGlyph none;
+    TBitmap* reference[2] = {CaptionFace(none, bsUp), CaptionFace(none, bsDisabled)};
+    EXPECT_GT(Compare(reference[0], reference[0]).ink, 20) << "the caption is drawn";
+    EXPECT_GT(Compare(reference[1], reference[1]).ink, 20) << "the disabled caption is drawn";
+    struct Case {
+        const char* name;
+        int width, height, glyphs;
+    };
+    const Case cases[] = {{"three wide for five glyphs", 3, 400, 5},
+                          {"huge and four wide for five glyphs", 4, 30000, 5},
+                          {"empty", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTkxButtonGlyph glyph;
+        auto* bitmap = Create<TBitmap>();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->Canvas()->Brush()->SetColor(clRed);
+        bitmap->SetSize(c.width, c.height);
+        bitmap->Canvas()->FillRect(Rect(0, 0, c.width, c.height));
+        glyph.SetGlyph(bitmap);
+        if (c.glyphs != 0)
+            glyph.SetNumGlyphs(c.glyphs);
+        EXPECT_EQ(glyph.MakeStateImage(bsUp), -1);
+        EXPECT_EQ(glyph.MakeStateImage(bsDisabled), -1);
+        int i = 0;
+        for (TTkButtonState state : {bsUp, bsDisabled}) {
+            TBitmap* face = CaptionFace(glyph, state);
+            EXPECT_EQ(Compare(face, reference[i++]).differing, 0) << "state " << int(state);
+            face->Free();
+        }
+        bitmap->Free();
+    }
+    for (TBitmap* r : reference)
+        r->Free();
+
+    // Margins and spacing below -1 and a face smaller than its caption draw without fault.
+    TTkxButtonGlyph odd;
     auto* tall = Create<TBitmap>();
     tall->SetPixelFormat(pf24bit);
-    tall->SetSize(3, 400); // narrower than its glyph count would need
-    glyph.SetGlyph(tall);
-    glyph.SetNumGlyphs(5);
-    EXPECT_EQ(glyph.MakeStateImage(bsUp), -1);
-    TBitmap* face = Face(glyph, bsDisabled);
+    tall->SetSize(3, 400);
+    odd.SetGlyph(tall);
+    odd.SetNumGlyphs(5);
+    TBitmap* face = Face(odd, bsDisabled);
     TRect text;
-    glyph.RenderOwnGlyphAndCaption(face->Canvas(), Rect(0, 0, 4, 4), text, DT_CENTER, bsUp, true,
-                                   -9, -7, blGlyphBottom, "Caption", {});
+    odd.RenderOwnGlyphAndCaption(face->Canvas(), Rect(0, 0, 4, 4), text, DT_CENTER, bsUp, true,
+                                 -9, -7, blGlyphBottom, "Caption", {});
     face->Free();
     tall->Free();
 }

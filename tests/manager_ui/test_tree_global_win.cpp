@@ -16,6 +16,8 @@
 #include "framework/gui/Application_win.h"
 #include "manager_ui/Form1_win.h"
 #include "manager_ui/MenuItemExtended_win.h"
+#include "manager_ui/WindowIcons_win.h"
+#include "framework/controls/PopupMenu_win.h"
 #include "tests/app/QuorvaneDriver_win.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/fixtures/WinFarmClient_win.h"
@@ -337,6 +339,74 @@ TEST_F(TreeTest, ToolBarAndMenuCommandsActOnRealWindows) {
     EXPECT_EQ(NodeOf(w[2], 0), nullptr);
 }
 
+// The same commands as a user gives them: the window picked with a click on its node, the tool
+// buttons clicked, the drop-downs' and the tree menu's items chosen with the keyboard.
+TEST_F(TreeTest, TheCommandsUnderTheRealMouseAndKeyboard) {
+    winfarm::Farm farm;
+    const winfarm::Child c = farm.Spawn("Real", {.windows = 3});
+    const auto w = c.Of("main");
+    Open();
+    auto pick = [&](HWND h, int desk) {
+        TTreeNode* node = NodeOf(h, desk);
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(mouse_input::Click(At(node)));
+        winfarm::PumpUntil([&] { return form->TreeView1->Selected() == NodeOf(h, desk); }, 2000);
+        ASSERT_EQ(form->TreeView1->Selected(), NodeOf(h, desk));
+    };
+    auto press = [&](TToolButton* button, std::vector<WORD> menuKeys = {}) {
+        RECT r{};
+        SendMessageA(form->ToolBar1->Handle(), TB_GETRECT, button->CommandId(),
+                     reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 8, (r.top + r.bottom) / 2};
+        ClientToScreen(form->ToolBar1->Handle(), &p);
+        if (menuKeys.empty()) {
+            ASSERT_TRUE(mouse_input::Click(p));
+            winfarm::PumpUntil([] { return false; }, 300);
+            return;
+        }
+        MenuCloser closer(3000, menuKeys);
+        ASSERT_TRUE(mouse_input::Click(p));
+        winfarm::PumpUntil([&] { return closer.Done(); }, 6000);
+        EXPECT_TRUE(closer.Seen());
+        winfarm::PumpUntil([] { return false; }, 300);
+    };
+
+    // Add to all: the window joins desktops 2 to 4 and stays shown.
+    pick(w[0], 0);
+    press(form->TB_Favor);
+    for (int d = 1; d < 4; ++d)
+        EXPECT_EQ(Desk(d), (std::vector<TWindowHandle>{H(w[0])})) << "desktop " << d + 1;
+    EXPECT_TRUE(IsWindowVisible(w[0]));
+    // Remove: off desktop 1 (it is elsewhere too), so it leaves the screen.
+    pick(w[0], 0);
+    press(form->TB_Remove);
+    EXPECT_EQ(NodeOf(w[0], 0), nullptr);
+    EXPECT_FALSE(IsWindowVisible(w[0]));
+    // Move To > Desktop 3: the drop-down lists desktops 2 to 4. Home first: the pointer may
+    // stand on the menu and have lit an item already.
+    pick(w[1], 0);
+    press(form->TB_MoveTo, {VK_HOME, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(Desk(2), (std::vector<TWindowHandle>{H(w[0]), H(w[1])}));
+    EXPECT_EQ(NodeOf(w[1], 0), nullptr);
+    EXPECT_FALSE(IsWindowVisible(w[1]));
+    // Add To > Desktop 2: on both, and still shown.
+    pick(w[2], 0);
+    press(form->TB_CopyTo, {VK_HOME, VK_RETURN});
+    EXPECT_EQ(Desk(1), (std::vector<TWindowHandle>{H(w[0]), H(w[2])}));
+    EXPECT_NE(NodeOf(w[2], 0), nullptr);
+    EXPECT_TRUE(IsWindowVisible(w[2]));
+    // The tree menu's last item, Close Application: the window goes.
+    {
+        MenuCloser closer(3000, {VK_END, VK_RETURN});
+        RightClick(NodeOf(w[2], 0), closer);
+        EXPECT_TRUE(closer.Seen());
+    }
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return !IsWindow(w[2]); }, 5000));
+    form->RefreshTree();
+    EXPECT_EQ(NodeOf(w[2], 0), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(TreeTest, TheDropDownOpensItsMenuAndTheActiveDesktopButtonStaysDown) {
     Open();
     {
@@ -499,6 +569,125 @@ TEST_F(TreeTest, TheBandWindowListHoldsTitledTopWindowsWithTheirOwnIcons) {
     EXPECT_EQ(items->Items(0)->Caption(), "<There are no windows on this desktop>");
     items->Items(0)->Click(); // does nothing
     EXPECT_EQ(form->Engine().ActiveDesk, 1);
+}
+
+// The band's window list of desktop `desk` (0 to 3), opened as the band asks for it, with the item
+// of `window` chosen with the keyboard; answers whether the list opened.
+bool ChooseFromBandList(TForm1* form, int desk, HWND window) {
+    form->CreateTBPopupMenu(desk + 1);
+    TMenuItem* items = form->TBPopupMenu->Items();
+    int index = -1;
+    for (int i = 0; i < items->Count(); ++i)
+        if (static_cast<TWindowHandle>(items->Items(i)->Tag()) == H(window))
+            index = i;
+    if (index < 0)
+        return false;
+    std::vector<WORD> keys(static_cast<std::size_t>(index) + 1, VK_DOWN);
+    keys.push_back(VK_RETURN);
+    MenuCloser closer(3000, keys);
+    PostMessageA(form->Handle(), WM_DESKMENU1 + static_cast<UINT>(desk), 0, 0);
+    winfarm::PumpUntil([&] { return closer.Done(); }, 6000);
+    winfarm::PumpUntil([] { return false; }, 300);
+    return closer.Seen();
+}
+
+// A window chosen from the band's list comes forward: on the active desktop a minimised one is
+// restored and a maximised one keeps its size; on another desktop the switch goes there and
+// brings the chosen window forward. With the manager window shown, it comes forward after it.
+TEST_F(TreeTest, AWindowChosenFromTheBandListComesForward) {
+    winfarm::Farm farm;
+    const auto w = farm.Spawn("Pick", {.windows = 3}).Of("main");
+    Open();
+    form->TreeView1->SetSelected(NodeOf(w[2], 0));
+    form->MoveToAct[1]->Execute();
+    ASSERT_FALSE(IsWindowVisible(w[2]));
+    form->Hide();
+    ASSERT_FALSE(IsWindowVisible(form->Handle()));
+
+    ShowWindow(w[0], SW_MINIMIZE);
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsIconic(w[0]) != FALSE; }));
+    ASSERT_TRUE(ChooseFromBandList(form, 0, w[0]));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return !IsIconic(w[0]); })) << "restored";
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return GetForegroundWindow() == w[0]; }));
+
+    ShowWindow(w[1], SW_MAXIMIZE);
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsZoomed(w[1]) != FALSE; }));
+    SetForegroundWindow(w[0]);
+    ASSERT_TRUE(ChooseFromBandList(form, 0, w[1]));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return GetForegroundWindow() == w[1]; }));
+    EXPECT_TRUE(IsZoomed(w[1])) << "a window that was not minimised keeps its state";
+    EXPECT_EQ(form->Engine().ActiveDesk, 0);
+
+    // On desktop 2: the switch, with the chosen window in front there.
+    ASSERT_TRUE(ChooseFromBandList(form, 1, w[2]));
+    EXPECT_EQ(form->Engine().ActiveDesk, 1);
+    EXPECT_TRUE(IsWindowVisible(w[2]));
+    EXPECT_FALSE(IsWindowVisible(w[0]));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return GetForegroundWindow() == w[2]; }));
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // The manager shown: the chosen window comes forward, then the manager in front of it.
+    form->Engine().MainProc(0);
+    form->ShowOnPage(0);
+    SetForegroundWindow(w[0]);
+    ASSERT_TRUE(ChooseFromBandList(form, 0, w[1]));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+    EXPECT_TRUE(winfarm::StackedTopFirst({form->Handle(), w[1], w[0]}));
+}
+
+// A hot key that comes while the band's list is open switches at once, inside the menu's loop;
+// the list then closes as usual and the program goes on answering.
+TEST_F(TreeTest, AHotKeySwitchesWhileTheBandListIsOpen) {
+    winfarm::Farm farm;
+    const HWND w = farm.Spawn("Open").Of("main")[0];
+    Open();
+    form->CreateTBPopupMenu(1);
+    // Seen from another thread, as the menu's loop holds this one: the hot key is posted once the
+    // menu stands, the window goes while the menu still stands, and Escape then closes the menu.
+    std::atomic<bool> menuSeen{false}, hiddenWithTheMenuOpen{false};
+    auto openMenu = [] {
+        HWND menu = FindWindowA("#32768", nullptr);
+        return menu != nullptr && IsWindowVisible(menu) != FALSE;
+    };
+    std::thread keys([&] {
+        for (int t = 0; t < 3000 && !openMenu(); t += 10)
+            Sleep(10);
+        menuSeen = openMenu();
+        PostMessageA(form->Handle(), WM_HOTKEY, 2, MAKELPARAM(MOD_ALT, '2'));
+        for (int t = 0; t < 5000 && IsWindowVisible(w); t += 10)
+            Sleep(10);
+        hiddenWithTheMenuOpen = !IsWindowVisible(w) && openMenu();
+        Sleep(150);
+        mouse_input::Key(VK_ESCAPE);
+    });
+    PostMessageA(form->Handle(), WM_DESKMENU1, 0, 0);
+    winfarm::PumpUntil([&] { return form->Engine().ActiveDesk == 1; }, 8000);
+    keys.join();
+    winfarm::PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(menuSeen);
+    EXPECT_TRUE(hiddenWithTheMenuOpen) << "the switch ran inside the menu's loop";
+    EXPECT_EQ(form->Engine().ActiveDesk, 1);
+    EXPECT_FALSE(IsWindowVisible(w)) << "desktop 1's window went with the switch";
+    EXPECT_FALSE(TPopupMenu::IsPopupActive());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // The program answers as before: back to desktop 1 by the next hot key.
+    PostMessageA(form->Handle(), WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, '1'));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return form->Engine().ActiveDesk == 0; }));
+    EXPECT_TRUE(IsWindowVisible(w));
+}
+
+// The title is read whole, however long, and is empty for no window or a gone one.
+TEST(WindowTitleRead, ReadsWholeTitlesAndNothingForNoWindow) {
+    EXPECT_EQ(WindowTitle(nullptr), "");
+    const std::string longTitle(5000, 'x');
+    for (const std::string& title : {std::string(), std::string("A"), longTitle}) {
+        HWND window = CreateWindowExA(0, "STATIC", title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(WindowTitle(window), title);
+        DestroyWindow(window);
+        EXPECT_EQ(WindowTitle(window), "") << "a gone window";
+    }
 }
 
 } // namespace

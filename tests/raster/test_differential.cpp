@@ -116,29 +116,30 @@ TEST(Sse2Rows, GiveTheMmxResultsOnRandomRows) {
     }
 }
 
-// Every pair of translucent alphas once, in blocks of four pixels that all take the vector path,
-// with channel values that change from pair to pair: the division and its ties, and the
-// products, meet every alpha of F and of the result.
+// Every pair of translucent alphas once, one pair per pixel in a row long enough that all but
+// its tail go through the eight-pixel blocks, with channel values that change from pixel to
+// pixel: the division and its ties, and the products, meet every alpha of F and of the result.
+// The row's length leaves a tail of four, which takes the table-driven form.
 TEST(Sse2Rows, MergeMatchesForEveryPairOfTranslucentAlphas) {
+    constexpr int kPairs = 254 * 254;
+    static_assert(kPairs % 8 != 0, "the row must end in a tail");
+    std::vector<TColor32> src(kPairs), fast(kPairs), slow(kPairs);
     std::uint32_t mix = 0x9E3779B9;
+    int i = 0;
     for (std::uint32_t fa = 1; fa < 255; ++fa) {
-        for (std::uint32_t ba = 1; ba < 255; ++ba) {
-            TColor32 src[4], fast[4], slow[4];
-            for (int k = 0; k < 4; ++k) {
-                mix = mix * 1664525 + 1013904223;
-                const std::uint32_t a = k == 0 ? fa : 1 + (mix >> 8) % 254;
-                const std::uint32_t c = k == 0 ? ba : 1 + (mix >> 16) % 254;
-                src[k] = (a << 24) | (mix & 0xFFFFFF);
-                mix = mix * 1664525 + 1013904223;
-                fast[k] = slow[k] = (c << 24) | (mix >> 8);
-            }
-            Sse2Forms::MergeRow(src, fast, 4);
-            MmxForms::MergeRow(src, slow, 4);
-            for (int k = 0; k < 4; ++k) {
-                ASSERT_EQ(fast[k], slow[k]) << std::hex << "merge of 0x" << src[k] << " (pair "
-                                            << std::dec << fa << ", " << ba << ")";
-            }
+        for (std::uint32_t ba = 1; ba < 255; ++ba, ++i) {
+            mix = mix * 1664525 + 1013904223;
+            src[i] = (fa << 24) | (mix & 0xFFFFFF);
+            mix = mix * 1664525 + 1013904223;
+            fast[i] = slow[i] = (ba << 24) | (mix >> 8);
         }
+    }
+    Sse2Forms::MergeRow(src.data(), fast.data(), kPairs);
+    MmxForms::MergeRow(src.data(), slow.data(), kPairs);
+    for (i = 0; i < kPairs; ++i) {
+        ASSERT_EQ(fast[i], slow[i]) << std::hex << "merge of 0x" << src[i] << " (pair " << std::dec
+                                    << 1 + i / 254 << ", " << 1 + i % 254 << ", pixel " << i
+                                    << ")";
     }
 }
 

@@ -146,15 +146,41 @@ TEST(RepaintOptimizer, AdaptsItsLevelToThePaintTime) {
         s.Paint(800);
         EXPECT_EQ(s.optimizer->PerformanceLevel(), expected);
     }
-    // A faster paint lowers the time delta, never below 1000.
-    layer->MoveTo(TRect{30, 10, 40, 20});
-    s.Paint(100);
-    EXPECT_EQ(s.optimizer->TimeDelta(), 1000);
-    // Past the next check, the level relaxes by one.
+    // At level 2 the whole scene is repainted, which times the full scene anew.
+    EXPECT_EQ(s.optimizer->FullSceneRepaintTime(), 800);
+    // Past the next check, the level relaxes by one; a faster paint right after that check
+    // starts the delta again from 1000.
     gTicks += 100000;
-    layer->MoveTo(TRect{40, 10, 50, 20});
+    int x = 30;
+    auto move = [&] {
+        layer->MoveTo(TRect{x, 10, x + 10, 20});
+        x = x == 30 ? 40 : 30;
+    };
+    move();
     s.Paint(100);
     EXPECT_EQ(s.optimizer->PerformanceLevel(), 1);
+    EXPECT_EQ(s.optimizer->TimeDelta(), 1000);
+    // A slower paint after each timed check raises the level again and costs 250 ms of delta.
+    for (int raised = 1; raised <= 8; ++raised) {
+        gTicks += 100000;
+        move();
+        s.Paint(900);
+        EXPECT_EQ(s.optimizer->PerformanceLevel(), 1);
+        EXPECT_EQ(s.optimizer->TimeDelta(), 1000 + 250 * raised);
+    }
+    // A paint as fast as the full scene after a timed check, faster than the last penalty, gives
+    // 250 back.
+    gTicks += 100000;
+    move();
+    s.Paint(800);
+    EXPECT_EQ(s.optimizer->PerformanceLevel(), 0);
+    EXPECT_EQ(s.optimizer->TimeDelta(), 2750);
+    // A faster paint lowers the delta by 1000, never below 1000.
+    for (int expected : {1750, 1000, 1000}) {
+        move();
+        s.Paint(100);
+        EXPECT_EQ(s.optimizer->TimeDelta(), expected);
+    }
     // Clearing the layers resets the adaptation.
     s.layers.Clear();
     EXPECT_EQ(s.optimizer->PerformanceLevel(), 0);

@@ -1,9 +1,13 @@
 // The theme nexus under Wine: theme data open for its hidden window, reopened on every
-// WM_THEMECHANGED without anything piling up, however often the message is posted.
+// WM_THEMECHANGED without anything piling up, however often the message is posted (the data
+// counted as they pass between the nexus and the library), and closed when the nexus goes.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "raster/ThemeNexus_win.h"
 
@@ -17,35 +21,63 @@ void Pump() {
     }
 }
 
-TEST(ThemeNexus, OpensThemeDataAndReopensOnEveryThemeChange) {
-    TThemeNexus nexus;
-    ASSERT_NE(nexus.Window(), nullptr);
-    EXPECT_EQ(nexus.Usable(), ThemesUsable());
-    if (!nexus.Usable()) {
-        EXPECT_EQ(nexus.ScrollBarTheme(), nullptr);
-        EXPECT_EQ(nexus.GlobalsTheme(), nullptr);
-        GTEST_SKIP() << "no visual styles here";
+// The theme data the library has handed out and not yet had back, counted between the nexus and
+// the library.
+std::vector<HTHEME_> gOpen;
+int gUnknownCloses = 0;
+
+HTHEME_ CountedOpen(OpenThemeDataFn library, HWND window, LPCWSTR classes) {
+    const HTHEME_ theme = library(window, classes);
+    if (theme != nullptr)
+        gOpen.push_back(theme);
+    return theme;
+}
+
+HRESULT CountedClose(CloseThemeDataFn library, HTHEME_ theme) {
+    const auto at = std::find(gOpen.begin(), gOpen.end(), theme);
+    if (at != gOpen.end())
+        gOpen.erase(at);
+    else
+        ++gUnknownCloses;
+    return library(theme);
+}
+
+class CountedThemeData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gOpen.clear();
+        gUnknownCloses = 0;
+        SetThemeDataHooksForTests({&CountedOpen, &CountedClose});
     }
-    EXPECT_NE(nexus.ScrollBarTheme(), nullptr);
-    EXPECT_NE(nexus.GlobalsTheme(), nullptr);
-    // One change first, so that whatever the first reopening allocates once is counted in.
-    PostMessageA(nexus.Window(), WM_THEMECHANGED, 0, 0);
-    Pump();
-    DWORD handlesBefore = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesBefore);
-    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    for (int i = 0; i < 100; ++i) {
-        PostMessageA(nexus.Window(), WM_THEMECHANGED, 0, 0);
-        Pump();
-        ASSERT_NE(nexus.ScrollBarTheme(), nullptr) << i;
-        ASSERT_NE(nexus.GlobalsTheme(), nullptr) << i;
+    void TearDown() override { SetThemeDataHooksForTests({}); }
+};
+
+TEST_F(CountedThemeData, OpensThemeDataAndReopensOnEveryThemeChange) {
+    {
+        TThemeNexus nexus;
+        ASSERT_NE(nexus.Window(), nullptr);
+        EXPECT_EQ(nexus.Usable(), ThemesUsable());
+        if (!nexus.Usable()) {
+            EXPECT_EQ(nexus.ScrollBarTheme(), nullptr);
+            EXPECT_EQ(nexus.GlobalsTheme(), nullptr);
+            EXPECT_TRUE(gOpen.empty());
+            GTEST_SKIP() << "no visual styles here";
+        }
+        EXPECT_NE(nexus.ScrollBarTheme(), nullptr);
+        EXPECT_NE(nexus.GlobalsTheme(), nullptr);
+        EXPECT_EQ(gOpen, (std::vector<HTHEME_>{nexus.ScrollBarTheme(), nexus.GlobalsTheme()}));
+        // However often the change comes, the two open data are the ones the nexus holds.
+        for (int i = 0; i < 100; ++i) {
+            PostMessageA(nexus.Window(), WM_THEMECHANGED, 0, 0);
+            Pump();
+            ASSERT_NE(nexus.ScrollBarTheme(), nullptr) << i;
+            ASSERT_NE(nexus.GlobalsTheme(), nullptr) << i;
+            ASSERT_EQ(gOpen.size(), 2u) << i;
+        }
+        EXPECT_EQ(gOpen, (std::vector<HTHEME_>{nexus.ScrollBarTheme(), nexus.GlobalsTheme()}));
     }
-    DWORD handlesAfter = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
-    EXPECT_EQ(handlesAfter, handlesBefore);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+    EXPECT_TRUE(gOpen.empty()) << "the nexus closed what it opened when it went";
+    EXPECT_EQ(gUnknownCloses, 0);
 }
 
 // A library without the essential functions leaves themes off, with no theme data.

@@ -51,6 +51,58 @@ private:
     void KeepIdling(TObject*, bool& Done) { Done = false; }
 };
 
+// A form's system commands, recorded and kept from running (no menu loop, no close) while it is
+// installed.
+struct SysCommandLog : TObject {
+    explicit SysCommandLog(TForm* Form) : form(Form), previous(Form->WindowProc) {
+        Form->WindowProc = TWndMethod(this, &SysCommandLog::Proc);
+    }
+    ~SysCommandLog() override { form->WindowProc = previous; }
+    void Proc(TMessage& Message) {
+        if (Message.Msg == WM_SYSCOMMAND) {
+            commands.push_back(Message.WParam & 0xFFF0);
+            Message.Result = 0;
+            return;
+        }
+        previous(Message);
+    }
+    TForm* form;
+    TWndMethod previous;
+    std::vector<WPARAM> commands;
+};
+
+// Presses the keys in order and releases them in reverse through the input queue.
+inline void PressChord(const std::vector<WORD>& Keys) {
+    std::vector<INPUT> in;
+    for (WORD k : Keys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = k;
+        in.push_back(i);
+    }
+    for (auto k = Keys.rbegin(); k != Keys.rend(); ++k) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = *k;
+        i.ki.dwFlags = KEYEVENTF_KEYUP;
+        in.push_back(i);
+    }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+// The system keys that belong to a window's frame, and the command each gives it.
+struct FrameKey {
+    const char* name;
+    std::vector<WORD> keys;
+    WPARAM command;
+};
+inline const std::vector<FrameKey>& FrameKeys() {
+    static const std::vector<FrameKey> keys{{"F10", {VK_F10}, SC_KEYMENU},
+                                            {"Alt+F4", {VK_MENU, VK_F4}, SC_CLOSE},
+                                            {"Alt+Space", {VK_MENU, VK_SPACE}, SC_KEYMENU}};
+    return keys;
+}
+
 // Runs Fn from a thread timer after Ms milliseconds, also inside modal
 // loops (menus), once.
 inline std::function<void()>& TimerAction() {

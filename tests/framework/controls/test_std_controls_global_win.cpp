@@ -115,6 +115,39 @@ TEST_F(StdControlsTest, ComboBoxItemIndexFromCodeIsSilentUserSelectionIsNot) {
     EXPECT_LT(combo->Height(), 40);
 }
 
+// With the focus in a combo box, the system keys still reach the window's frame, and Alt+Down
+// still opens the list.
+TEST_F(StdControlsTest, ComboBoxPassesTheFramesSystemKeysOn) {
+    auto* combo = Create<TComboBox>(form);
+    combo->SetParent(form);
+    combo->SetBounds(10, 10, 150, 24);
+    combo->Items()->Add("One");
+    combo->Items()->Add("Two");
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    SetMenu(form->Handle(), bar);
+    ShowForm();
+    combo->SetFocus();
+    ASSERT_EQ(GetFocus(), combo->Handle());
+    {
+        SysCommandLog log(form);
+        for (const FrameKey& c : FrameKeys()) {
+            SCOPED_TRACE(c.name);
+            log.commands.clear();
+            PressChord(c.keys);
+            EXPECT_TRUE(PumpUntil([&] { return !log.commands.empty(); }));
+            PumpFor(100);
+            EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
+        }
+    }
+    PressChord({VK_MENU, VK_DOWN});
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo->Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+    PressChord({VK_ESCAPE});
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo->Handle(), CB_GETDROPPEDSTATE, 0, 0) == 0; }));
+    SetMenu(form->Handle(), nullptr);
+    DestroyMenu(bar);
+}
+
 TEST_F(StdControlsTest, EditOnChangeOncePerRealChangeWithOrWithoutWindow) {
     ShowForm();
     Counter c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -256,6 +257,36 @@ TEST_F(TreeViewTest, MouseDownFiresBeforeTheNativeLoopAndTheSwallowedUpIsReporte
 
 // Drag and drop with the real mouse: a helper thread moves it while the test's thread runs
 // the drag loop.
+// With the focus in the tree, the system keys still reach the window's frame: F10 for the menu
+// bar, Alt+F4 to close, Alt+Space for the system menu; the tree's own keys stay the tree's.
+TEST_F(TreeViewTest, SystemKeysGoPastTheTreeToTheFrame) {
+    TTreeNode* one = tree->Items()->AddChild(nullptr, "One");
+    TTreeNode* two = tree->Items()->AddChild(nullptr, "Two");
+    tree->SetParent(form);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    SetMenu(form->Handle(), bar);
+    ShowForm();
+    tree->SetSelected(one);
+    tree->SetFocus();
+    ASSERT_EQ(GetFocus(), tree->Handle());
+    {
+        SysCommandLog log(form);
+        for (const FrameKey& c : FrameKeys()) {
+            SCOPED_TRACE(c.name);
+            log.commands.clear();
+            PressChord(c.keys);
+            EXPECT_TRUE(PumpUntil([&] { return !log.commands.empty(); }));
+            PumpFor(100);
+            EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
+        }
+    }
+    mouse_input::Key(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return tree->Selected() == two; }));
+    SetMenu(form->Handle(), nullptr);
+    DestroyMenu(bar);
+}
+
 struct DragLog : TObject {
     TTreeView* tree = nullptr;
     std::vector<std::string> log;
@@ -382,20 +413,60 @@ struct ErrorCount : TObject {
 };
 
 TEST_F(TreeDragTest, ARaisingHandlerLeavesNoCaptureAndNoDragCursor) {
-    ErrorCount errors;
-    Application->OnException = TExceptionEvent(&errors, &ErrorCount::Seen);
-    log.dropRaises = true;
-    DragTo(At(target));
-    Application->OnException = nullptr;
-    EXPECT_EQ(errors.count, 1) << "reported once, as any handler's failure";
+    struct Case {
+        const char* what;
+        bool DragLog::*raises;
+    };
+    for (const Case& c : {Case{"every drag-over", &DragLog::overRaises},
+                          Case{"the drop", &DragLog::dropRaises}}) {
+        SCOPED_TRACE(c.what);
+        ErrorCount errors;
+        Application->OnException = TExceptionEvent(&errors, &ErrorCount::Seen);
+        log.log.clear();
+        log.ended = false;
+        log.*c.raises = true;
+        DragTo(At(target));
+        Application->OnException = nullptr;
+        EXPECT_EQ(errors.count, 1) << "reported once, as any handler's failure";
+        EXPECT_TRUE(log.ended);
+        EXPECT_FALSE(tree->Dragging());
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_EQ(std::count(log.log.begin(), log.log.end(), "drop:Target from tree"), 0);
+        // The next drag works as before.
+        log.*c.raises = false;
+        log.log.clear();
+        DragTo(At(target));
+        ASSERT_FALSE(log.log.empty());
+        EXPECT_EQ(log.log.back(), "drop:Target from tree");
+    }
+}
+
+// Whatever takes the mouse from the tree during a drag cancels it: the release that follows over
+// an accepting node drops nothing.
+bool gTakeMouse = false;
+void CALLBACK TakeMouse(HWND, UINT, UINT_PTR, DWORD) {
+    if (gTakeMouse) {
+        gTakeMouse = false;
+        ReleaseCapture();
+    }
+}
+
+TEST_F(TreeDragTest, LosingTheMouseCancelsTheDrag) {
+    gTakeMouse = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &TakeMouse);
+    DragTo(At(target), true, [] {
+        gTakeMouse = true;
+        Sleep(300);
+    });
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(gTakeMouse) << "the mouse was taken during the drag";
+    EXPECT_EQ(log.log, (std::vector<std::string>{"start:Source", "enter", "leave"}));
+    EXPECT_TRUE(log.ended);
+    EXPECT_EQ(log.endTarget, nullptr);
     EXPECT_FALSE(tree->Dragging());
-    EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(Screen->Cursor(), crDefault);
-    // The next drag works as before.
-    log.dropRaises = false;
-    log.log.clear();
-    DragTo(At(target));
-    EXPECT_EQ(log.log.back(), "drop:Target from tree");
+    EXPECT_EQ(DropHighlighted(), "");
 }
 
 // However a handler fails, the drop highlight goes and the drag ends once.
