@@ -3,6 +3,7 @@
 // mouse and keyboard, and every way of minimising or closing the window, which only hides it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -381,7 +382,7 @@ TEST_F(FrameE2E, EveryMinimiseAndCloseHidesTheWindowAndTheProgramRunsOn) {
 
 // For a look: the program with its notification menu open (SHOWCASE_MENU=tray) or its manager
 // window on a page (SHOWCASE_PAGE=0..3), keys typed into it then (SHOWCASE_KEYS), held for a
-// minute.
+// minute (SHOWCASE_HOLD milliseconds).
 TEST_F(FrameE2E, DISABLED_Showcase) {
     winfarm::Farm farm;
     const auto one = farm.Spawn("One");
@@ -400,7 +401,11 @@ TEST_F(FrameE2E, DISABLED_Showcase) {
         ActivateManager(program);
         winfarm::SendKeys(keys);
     }
-    winfarm::PumpUntil([] { return false; }, 60000);
+    char hold[16] = "60000";
+    GetEnvironmentVariableA("SHOWCASE_HOLD", hold, sizeof hold);
+    winfarm::PumpUntil([] { return false; }, static_cast<DWORD>(atoi(hold)));
+    PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+    program.WaitExit(10000);
 }
 
 } // namespace

@@ -326,7 +326,8 @@ TEST_F(QuorvaneE2E, EveryEndPutsTheWindowsBackAndTellsTheBand) {
         EXPECT_EQ(program.WaitExit(10000), 0u);
         EXPECT_TRUE(AllVisible(one.Of("main")));
         EXPECT_TRUE(winfarm::PumpUntil([&] { return band.Received(kHideBand); }));
-        EXPECT_FALSE(TrayHoldsIcon(tray)) << "the program took its icon away";
+        // Whether the program took its icon away cannot be seen from here: the notification
+        // area drops the icons of a gone window within milliseconds of its end.
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -688,6 +689,32 @@ TEST(WindowTitleRead, ReadsWholeTitlesAndNothingForNoWindow) {
         DestroyWindow(window);
         EXPECT_EQ(WindowTitle(window), "") << "a gone window";
     }
+}
+
+} // namespace
+
+namespace {
+
+// For a look: a window's node held over desktop 3 in the middle of a drag for SHOWCASE_HOLD
+// milliseconds (default 8000), then dropped.
+TEST_F(TreeTest, DISABLED_ShowcaseDrag) {
+    winfarm::Farm farm;
+    const auto w = farm.Spawn("Drag", {.windows = 2}).Of("main");
+    Open();
+    char hold[16] = "8000";
+    GetEnvironmentVariableA("SHOWCASE_HOLD", hold, sizeof hold);
+    const POINT from = At(NodeOf(w[0], 0));
+    const POINT to = At(form->DeskNode(2));
+    bool done = false;
+    std::thread mover([&] {
+        mouse_input::Drag(from, to, 12, 30, false);
+        Sleep(static_cast<DWORD>(atoi(hold)));
+        mouse_input::Release(to);
+        done = true;
+    });
+    winfarm::PumpUntil([&] { return done && !form->TreeView1->Dragging(); }, 60000);
+    mover.join();
+    EXPECT_NE(NodeOf(w[0], 2), nullptr);
 }
 
 } // namespace
