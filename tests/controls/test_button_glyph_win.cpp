@@ -224,6 +224,10 @@ TEST_F(ButtonGlyphTest, OddGlyphSizesDrawNothingButTheCaption) {
         bitmap->Canvas()->Brush()->SetColor(clRed);
         bitmap->SetSize(c.width, c.height);
         bitmap->Canvas()->FillRect(Rect(0, 0, c.width, c.height));
+        // The bottom-left pixel gives the transparent colour: only it is left out, so any glyph
+        // drawn would show red.
+        if (c.width > 0 && c.height > 0)
+            bitmap->Canvas()->SetPixel(0, c.height - 1, clBlue);
         glyph.SetGlyph(bitmap);
         if (c.glyphs != 0)
             glyph.SetNumGlyphs(c.glyphs);
