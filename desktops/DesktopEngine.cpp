@@ -22,7 +22,7 @@ private:
 } // namespace
 
 TDesktopEngine::TDesktopEngine(TWindowSystem& system, TDesktopView& view)
-    : system_(system), view_(view) {}
+    : queries_(system), system_(queries_), view_(view) {}
 
 std::string TDesktopEngine::DesktopHint(int desk) {
     return "Desktop " + std::to_string(desk + 1);
@@ -34,6 +34,7 @@ std::string TDesktopEngine::ActiveDesktopStatus(int desk) {
 
 void TDesktopEngine::MainProc(int index) {
     TSwitchGate gate(SwitchAllowed);
+    TWindowQueryCache::TScope pass(queries_);
     VisibleWins.Clear();
     const TWindowHandle foreground = system_.Foreground();
     const int count = std::clamp(NumDesks, 1, kMaxDesks);
@@ -72,11 +73,10 @@ void TDesktopEngine::MainProc(int index) {
 }
 
 void TDesktopEngine::EnumWinsProc(TWindowHandle window) {
-    if (!system_.Exists(window) || window == managerWnd_ || window == applicationWnd_ ||
-        window == ProgmanWnd) {
-        return;
-    }
-    if (!system_.IsVisible(window)) {
+    // A window that has gone since the enumeration is not visible either: the visibility check
+    // answers for both, at one question to the system.
+    if (window == managerWnd_ || window == applicationWnd_ || window == ProgmanWnd ||
+        !system_.IsVisible(window)) {
         return;
     }
     // Visible again, by whoever showed it: the engine's hide is no longer in force. Not so for a
@@ -90,8 +90,8 @@ void TDesktopEngine::EnumWinsProc(TWindowHandle window) {
 }
 
 void TDesktopEngine::EnumChildWinsProc(TWindowHandle window) {
-    if (!system_.Exists(window) || !system_.IsVisible(window) || window == ProgmanWnd ||
-        window == managerWnd_ || window == applicationWnd_) {
+    if (window == ProgmanWnd || window == managerWnd_ || window == applicationWnd_ ||
+        !system_.IsVisible(window)) {
         return;
     }
     const TWindowHandle parent = system_.Parent(window);
@@ -193,6 +193,7 @@ void TDesktopEngine::SaveDesktop(int desk) {
 }
 
 void TDesktopEngine::RefreshListWins() {
+    TWindowQueryCache::TScope pass(queries_);
     VisibleWins.Clear();
     EnumWins();
     EnumChildWins();

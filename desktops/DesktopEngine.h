@@ -7,6 +7,7 @@
 
 #include "desktops/DesktopView.h"
 #include "desktops/WindowHandle.h"
+#include "desktops/WindowQueryCache.h"
 #include "desktops/WindowSystem.h"
 #include "framework/core/StringList.h"
 
@@ -141,6 +142,10 @@ public:
     static std::string DesktopHint(int desk);
     static std::string ActiveDesktopStatus(int desk);
 
+    // The window system as the engine asks it; a pass of the caller's over the windows (the tree,
+    // the band's list) opens a scope of its own on it, so the windows are asked once for both.
+    TWindowQueryCache& Queries() noexcept { return queries_; }
+
 private:
     static bool ValidDesk(int desk) { return desk >= 0 && desk < kMaxDesks; }
     bool IsOwnedBy(const std::string& entry, TWindowHandle window);
@@ -166,6 +171,8 @@ private:
         }
     }
 
+    // Every query of the engine goes through the cache: a pass asks each window each question once.
+    TWindowQueryCache queries_;
     TWindowSystem& system_;
     TDesktopView& view_;
     // The filter context of the enumeration under way.

@@ -1,6 +1,8 @@
 #include "desktops/Win32WindowSystem_win.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -128,4 +130,50 @@ void TWin32WindowSystem::SetForeground(TWindowHandle window) {
 
 TWindowHandle TWin32WindowSystem::ShellDesktopWindow() {
     return FromHwnd(FindWindowA("Progman", "Program Manager"));
+}
+
+HICON GetAppIcon(HWND window) noexcept {
+    constexpr UINT kIconTimeoutMs = 1000;
+    if (window == nullptr)
+        return nullptr;
+    DWORD_PTR icon = 0;
+    if (SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_NORMAL, kIconTimeoutMs,
+                            &icon) == 0)
+        icon = 0;
+    else if (icon == 0 && SendMessageTimeoutA(window, WM_GETICON, ICON_BIG, 0, SMTO_NORMAL,
+                                              kIconTimeoutMs, &icon) == 0)
+        icon = 0;
+    if (icon == 0)
+        icon = static_cast<DWORD_PTR>(GetClassLongPtrA(window, GCLP_HICONSM));
+    return reinterpret_cast<HICON>(icon);
+}
+
+std::string WindowTitle(HWND window) {
+    if (window == nullptr)
+        return {};
+    // Most titles fit the first read, which then is the only question asked of the window; a
+    // title that fills it is read again with a buffer sized from its length, and cut there if it
+    // grew meanwhile.
+    char first[256];
+    int got = GetWindowTextA(window, first, static_cast<int>(sizeof first));
+    if (got <= 0)
+        return {};
+    if (got < static_cast<int>(sizeof first) - 1)
+        return std::string(first, static_cast<std::size_t>(got));
+    const int length = GetWindowTextLengthA(window);
+    if (length <= got)
+        return std::string(first, static_cast<std::size_t>(got));
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    got = GetWindowTextA(window, buffer.data(), static_cast<int>(buffer.size()));
+    if (got <= 0)
+        return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(std::min(got, length)));
+}
+
+std::string TWin32WindowSystem::Title(TWindowHandle window) {
+    return WindowTitle(ToHwnd(window));
+}
+
+TIconHandle TWin32WindowSystem::SmallIcon(TWindowHandle window) {
+    return reinterpret_cast<TIconHandle>(GetAppIcon(ToHwnd(window)));
 }

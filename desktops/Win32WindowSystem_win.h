@@ -2,7 +2,17 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "desktops/WindowSystem.h"
+
+// The window's small icon: WM_GETICON small, then big (each waiting at most 1000 ms; a send that
+// fails or times out gives no icon and asks nothing more), then the class's small icon. nullptr
+// when the window has none. The handle stays the window's.
+HICON GetAppIcon(HWND window) noexcept;
+// The window's whole title, however long and whatever its length does while it is read; "" for
+// an untitled or gone window.
+std::string WindowTitle(HWND window);
 
 // The window system of the desktop engine over user32 and kernel32.
 class TWin32WindowSystem : public TWindowSystem {
@@ -26,6 +36,8 @@ public:
     TProcessId ProcessOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
     bool IsHung(TWindowHandle window) override;
+    std::string Title(TWindowHandle window) override;
+    TIconHandle SmallIcon(TWindowHandle window) override;
     bool Show(TWindowHandle window) override;
     bool Hide(TWindowHandle window) override;
     bool ShowAsync(TWindowHandle window) override;

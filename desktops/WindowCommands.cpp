@@ -29,6 +29,18 @@ std::vector<TWindowHandle> TopWindowsOf(const TStringList& list, TWindowSystem& 
     return out;
 }
 
+std::vector<TListedWindow> ListedWindows(const TStringList& list, TWindowSystem& system) {
+    std::vector<TListedWindow> out;
+    for (TWindowHandle window : TopWindowsOf(list, system)) {
+        std::string title = system.Title(window);
+        if (title.empty())
+            continue;
+        const TIconHandle icon = system.SmallIcon(window);
+        out.push_back({window, std::move(title), icon});
+    }
+    return out;
+}
+
 bool CanRemove(const std::array<TStringList, 4>& lists, int desk, TWindowHandle window) {
     const std::string entry = HandleText(window);
     for (int other = 0; other < 4; ++other)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "desktops/WindowHandle.h"
@@ -40,6 +41,18 @@ bool SwitchRequestAllowed(int desk, int activeDesk, int numDesks, bool switchAll
 bool OwnerInList(const TStringList& list, TWindowHandle window, TWindowSystem& system);
 // The windows of `list` in order, without those whose owner is in the list as well.
 std::vector<TWindowHandle> TopWindowsOf(const TStringList& list, TWindowSystem& system);
+
+// A window as the tree and the band's list show it.
+struct TListedWindow {
+    TWindowHandle window = 0;
+    std::string title;
+    TIconHandle icon = 0;
+    bool operator==(const TListedWindow&) const = default;
+};
+// The windows of a desktop's list as the tree and the band's list show them: the top windows of
+// the list (TopWindowsOf) that have a title, in list order, each with its title and icon. The
+// icon is asked only of titled windows.
+std::vector<TListedWindow> ListedWindows(const TStringList& list, TWindowSystem& system);
 
 // ---- Commands on a selected window ----
 

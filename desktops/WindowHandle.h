@@ -9,6 +9,10 @@
 // so the value is unsigned and one at or above 2^31 is an ordinary handle, not a negative one.
 using TWindowHandle = std::uint32_t;
 
+// An icon another program's window shows, as the system's handle value (pointer-sized); 0 names
+// no icon.
+using TIconHandle = std::uintptr_t;
+
 // A process id as the system reports it; 0 names no process.
 using TProcessId = std::uint32_t;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "desktops/WindowHandle.h"
@@ -37,6 +38,11 @@ public:
     virtual std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) = 0;
     // IsHungAppWindow: the window's program has not taken its messages for a while.
     virtual bool IsHung(TWindowHandle window) = 0;
+    // The window's whole title, however long; "" for an untitled or gone window.
+    virtual std::string Title(TWindowHandle window) = 0;
+    // The window's small icon (its own small, then big, then its class's small icon, each asked
+    // with a time limit), 0 when it has none. The icon stays the window's: never destroyed here.
+    virtual TIconHandle SmallIcon(TWindowHandle window) = 0;
 
     // ShowWindow(SW_SHOW) / ShowWindow(SW_HIDE). Synchronous: when the window belongs to another
     // thread the call waits for it. Returns whether the window was visible before the call.

@@ -25,29 +25,27 @@ void TForm1::CreateTBPopupMenu(int n) {
     TBImg->Clear();
     if (desk < 0 || desk > 3)
         return;
+    // One pass: each window is asked each question once, for the list and the menu together.
+    TWindowQueryCache& system = engine_->Queries();
+    TWindowQueryCache::TScope pass(system);
     if (desk == engine_->ActiveDesk)
         engine_->RefreshListWins();
-    const std::vector<TWindowHandle> windows =
-        TopWindowsOf(engine_->DeskWins[static_cast<std::size_t>(desk)], *windowSystem_);
-    if (windows.empty()) {
+    const TStringList& list = engine_->DeskWins[static_cast<std::size_t>(desk)];
+    if (TopWindowsOf(list, system).empty()) {
         auto* item = Create<TMenuItemExtended>(TBPopupMenu);
         item->SetCaption("<There are no windows on this desktop>");
         item->DesktopInd = desk;
         TBPopupMenu->Items()->Add(item);
         return;
     }
-    for (TWindowHandle window : windows) {
-        const HWND hwnd = TWin32WindowSystem::ToHwnd(window);
-        const std::string title = WindowTitle(hwnd);
-        if (title.empty())
-            continue;
+    for (const TListedWindow& listed : ListedWindows(list, system)) {
         auto* item = Create<TMenuItemExtended>(TBPopupMenu);
-        item->SetCaption(title);
-        item->SetTag(static_cast<std::intptr_t>(window));
+        item->SetCaption(listed.title);
+        item->SetTag(static_cast<std::intptr_t>(listed.window));
         item->DesktopInd = desk;
         item->OnClick = TNotifyEvent(this, &TForm1::TBPopupMenuClick);
         // The index the list gave this icon; -1 (no image) when it had none or took none.
-        item->SetImageIndex(AddBorrowedIcon(TBImg, GetAppIcon(hwnd)));
+        item->SetImageIndex(AddBorrowedIcon(TBImg, reinterpret_cast<HICON>(listed.icon)));
         TBPopupMenu->Items()->Add(item);
     }
 }

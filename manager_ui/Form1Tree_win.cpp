@@ -103,7 +103,7 @@ bool TForm1::SelectedWindowNode(TWindowHandle& window, int& desk) {
 }
 
 int TForm1::WinIconToBMP(TWindowHandle window) {
-    return AddBorrowedIcon(TreeViewImg, GetAppIcon(TWin32WindowSystem::ToHwnd(window)));
+    return AddBorrowedIcon(TreeViewImg, reinterpret_cast<HICON>(engine_->Queries().SmallIcon(window)));
 }
 
 void TForm1::RefreshTree() {
@@ -113,6 +113,9 @@ void TForm1::RefreshTree() {
     TWindowHandle keptWindow = 0;
     int keptDesk = -1;
     SelectedWindowNode(keptWindow, keptDesk);
+    // One pass: each window is asked each question once, for the lists and the tree together.
+    TWindowQueryCache& system = engine_->Queries();
+    TWindowQueryCache::TScope pass(system);
     // Windows opened since the last switch belong in the active desktop's list first.
     engine_->RefreshListWins();
     const int count = std::min(root->Count(), std::min(engine_->NumDesks, 4));
@@ -124,33 +127,51 @@ void TForm1::RefreshTree() {
         TCustomImageList* images;
         ~TImagesBack() { tree->SetImages(images); }
     } imagesBack{TreeView1, TreeViewImg};
-    for (int desk = 0; desk < count; ++desk)
-        root->Item(desk)->DeleteChildren();
-    for (int i = TreeViewImg->Count() - 1; i >= kFixedTreeImages; --i)
-        TreeViewImg->Delete(i);
+    // No repaint per node: the tree is drawn once, when it is whole.
+    struct TUpdate {
+        TTreeNodes* nodes;
+        explicit TUpdate(TTreeNodes* n) : nodes(n) { nodes->BeginUpdate(); }
+        ~TUpdate() { nodes->EndUpdate(); }
+    } update(TreeView1->Items());
+    // The windows' images go in one cut: the native list rebuilds its bitmaps on every removal.
+    if (TreeViewImg->Count() > kFixedTreeImages)
+        ImageList_SetImageCount(TreeViewImg->Handle(), kFixedTreeImages);
+    // The rows are kept and given the windows in their new order: adding and deleting a native
+    // row costs far more than changing one, and a refresh mostly finds the windows it found
+    // before. Rows are added or deleted only at the end of a desktop.
     TTreeNode* select = nullptr;
     for (int desk = 0; desk < count; ++desk) {
         TTreeNode* deskNode = root->Item(desk);
-        const TStringList& list = engine_->DeskWins[static_cast<std::size_t>(desk)];
-        for (TWindowHandle window : TopWindowsOf(list, *windowSystem_)) {
-            const std::string title = WindowTitle(TWin32WindowSystem::ToHwnd(window));
-            if (title.empty())
-                continue;
-            TTreeNode* node = TreeView1->Items()->AddChild(deskNode, title);
-            node->Data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
-            const int image = WinIconToBMP(window);
-            if (image >= 0) {
+        const std::vector<TListedWindow> listed =
+            ListedWindows(engine_->DeskWins[static_cast<std::size_t>(desk)], system);
+        const int rows = static_cast<int>(listed.size());
+        while (deskNode->Count() > rows)
+            deskNode->Item(deskNode->Count() - 1)->Delete();
+        for (int row = 0; row < rows; ++row) {
+            const TListedWindow& window = listed[static_cast<std::size_t>(row)];
+            TTreeNode* node = row < deskNode->Count()
+                                  ? deskNode->Item(row)
+                                  : TreeView1->Items()->AddChild(deskNode, window.title);
+            if (node->Text() != window.title)
+                node->SetText(window.title);
+            node->Data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.window));
+            const int image = AddBorrowedIcon(TreeViewImg, reinterpret_cast<HICON>(window.icon));
+            if (node->ImageIndex() != image)
                 node->SetImageIndex(image);
+            if (node->SelectedIndex() != image)
                 node->SetSelectedIndex(image);
-            }
-            if (desk == keptDesk && window == keptWindow)
+            if (desk == keptDesk && window.window == keptWindow)
                 select = node;
         }
         deskNode->Expand(false);
     }
     root->Expand(false);
+    // A row kept for another window must not carry the selection on to it: the selection goes
+    // with its window, or to that window's desktop when the window has gone.
     if (select != nullptr)
         TreeView1->SetSelected(select);
+    else if (keptDesk >= 0 && keptDesk < count)
+        TreeView1->SetSelected(root->Item(keptDesk));
 }
 
 void TForm1::BuildPopupMenu(int desk, TWindowHandle window) {

@@ -2,9 +2,11 @@
 // filters, list rebuild, hung checks, the hidden-window record) beside its floor, the same
 // ShowWindow calls on the same windows with no bookkeeping at all.
 //   bench_switch [N...]        default 20 60 200 windows, half on each of two desktops
-// Prints "switch: windows=N engine_ms=X floor_ms=Y ratio=Z bookkeeping_ms=B" per N: medians of
-// one switch, the ratio the median of engine/floor pairs, B the engine's time outside the show
-// and hide calls.
+// Prints "switch: windows=N engine_ms=X floor_ms=Y ratio=Z bookkeeping_ms=B bench_filter_ms=F
+// program_ms=P" per N: medians of one switch, the ratio the median of engine/floor pairs, B the
+// engine's time outside the show and hide calls, F the part of B spent in this benchmark's own
+// filter (which of the top-level windows are its children: no work of the program's), and P the
+// program's own share, B less F.
 // The program starts copies of itself as the other processes ("--child K S": K titled windows
 // in the grid cells from S on).
 #include <windows.h>
@@ -36,11 +38,16 @@ public:
 
     std::vector<TWindowHandle> TopLevelWindows() override {
         auto all = TWin32WindowSystem::TopLevelWindows();
-        std::erase_if(all, [&](TWindowHandle w) { return processes.count(ProcessOf(w)) == 0; });
+        const auto start = std::chrono::steady_clock::now();
+        std::erase_if(all, [&](TWindowHandle w) {
+            return processes.count(TWin32WindowSystem::ProcessOf(w)) == 0;
+        });
+        inFilter += std::chrono::steady_clock::now() - start;
         return all;
     }
-    // Time spent inside the show and hide calls themselves.
+    // Time spent inside the show and hide calls themselves, and in the filter above.
     std::chrono::steady_clock::duration inCalls{};
+    std::chrono::steady_clock::duration inFilter{};
 
     bool Show(TWindowHandle w) override { return Call(w, true); }
     bool Hide(TWindowHandle w) override { return Call(w, false); }
@@ -101,14 +108,16 @@ void Measure(int windows) {
     // Each engine switch is paired with the floor's replay of the same calls right after it, and
     // the ratio is the median of the pairs: on a shared machine the cost of a cross-process call
     // drifts more between rounds than the bookkeeping weighs.
-    std::vector<double> engineTimes, floorTimes, ratios, bookkeeping;
+    std::vector<double> engineTimes, floorTimes, ratios, bookkeeping, filter;
     for (int round = 0; round < kWarmRounds + kRounds; ++round) {
         for (int target : {1, 0}) {
             std::vector<std::pair<TWindowHandle, bool>> calls;
             system.recording = &calls;
             system.inCalls = {};
+            system.inFilter = {};
             const double e = Time([&] { engine.MainProc(target); });
             const double inside = Milliseconds(system.inCalls);
+            const double filtering = Milliseconds(system.inFilter);
             system.recording = nullptr;
             // Undo the switch with the same calls in reverse effect, then time the replay of it.
             std::vector<std::pair<TWindowHandle, bool>> undo;
@@ -122,12 +131,17 @@ void Measure(int windows) {
                 floorTimes.push_back(f);
                 ratios.push_back(e / f);
                 bookkeeping.push_back(e - inside);
+                filter.push_back(filtering);
             }
         }
     }
-    std::printf("switch: windows=%d engine_ms=%.2f floor_ms=%.2f ratio=%.3f bookkeeping_ms=%.2f\n",
+    std::vector<double> program;
+    for (std::size_t i = 0; i < bookkeeping.size(); ++i)
+        program.push_back(bookkeeping[i] - filter[i]);
+    std::printf("switch: windows=%d engine_ms=%.2f floor_ms=%.2f ratio=%.3f bookkeeping_ms=%.2f "
+                "bench_filter_ms=%.2f program_ms=%.2f\n",
                 windows, Median(engineTimes), Median(floorTimes), Median(ratios),
-                Median(bookkeeping));
+                Median(bookkeeping), Median(filter), Median(program));
     std::fflush(stdout);
     engine.ExitShowWindows();
     for (auto& child : children) {

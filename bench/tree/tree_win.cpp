@@ -1,9 +1,13 @@
 // The desktop tree and the band's window list over windows of other processes, against their
-// floor: the same title and icon queries on the same windows with no tree or menu work.
+// floor: what the lists' filters and the tree or menu must ask of the system, asked once each,
+// with no tree or menu work: one enumeration of the top-level windows; of each, whether it is a
+// window, whether it is visible, its title length and its parent; of each listed window, its
+// owner, title and icon.
 //   bench_tree [N]        default 200 windows
-// Prints "tree: op=X windows=N ours_ms=A floor_ms=B ratio=A/B" for op=refresh (a full rebuild of
-// the tree, the active desktop's refresh included) and op=menu (the band's window list of the
-// active desktop), medians of five rounds after a warm one.
+// Prints "tree: op=X windows=N ours_ms=A floor_ms=B ratio=A/B titles_icons_ms=C" for op=refresh
+// (a full rebuild of the tree, the active desktop's refresh included) and op=menu (the band's
+// window list of the active desktop), medians of five rounds after a warm one; C is the earlier,
+// narrower floor (the title and icon queries of the listed windows alone).
 // The program starts copies of itself as the other processes ("--child K S").
 #include <windows.h>
 
@@ -65,10 +69,27 @@ int main(int argc, char** argv) {
     auto* form = Create<TForm1>(Application);
     const TStringList& list = form->Engine().DeskWins[0];
     const int listed = list.Count();
-    // The floor: what the tree and the menu ask of every listed window, and nothing else.
-    const double floor = Median([&] {
+    // The narrower floor: the title and icon of every listed window, and nothing else.
+    const double titlesIcons = Median([&] {
         for (int i = 0; i < list.Count(); ++i) {
             const HWND h = TWin32WindowSystem::ToHwnd(ParseHandle(list.Strings(i)));
+            (void)WindowTitle(h);
+            (void)GetAppIcon(h);
+        }
+    });
+    // The floor: each question the filters and the tree or menu need, asked once.
+    TWin32WindowSystem system;
+    const double floor = Median([&] {
+        for (TWindowHandle w : system.TopLevelWindows()) {
+            const HWND h = TWin32WindowSystem::ToHwnd(w);
+            (void)IsWindow(h);
+            (void)IsWindowVisible(h);
+            (void)GetWindowTextLengthA(h);
+            (void)GetParent(h);
+        }
+        for (int i = 0; i < list.Count(); ++i) {
+            const HWND h = TWin32WindowSystem::ToHwnd(ParseHandle(list.Strings(i)));
+            (void)GetWindow(h, GW_OWNER);
             (void)WindowTitle(h);
             (void)GetAppIcon(h);
         }
@@ -80,8 +101,9 @@ int main(int argc, char** argv) {
     for (auto [op, ours] : {std::pair<const char*, double>{"refresh", refresh},
                             {"menu", menu},
                             {"list_refresh_only", lists}})
-        std::printf("tree: op=%s windows=%d ours_ms=%.2f floor_ms=%.2f ratio=%.2f\n", op, listed,
-                    ours, floor, floor > 0 ? ours / floor : 0.0);
+        std::printf("tree: op=%s windows=%d ours_ms=%.2f floor_ms=%.2f ratio=%.2f "
+                    "titles_icons_ms=%.2f\n",
+                    op, listed, ours, floor, floor > 0 ? ours / floor : 0.0, titlesIcons);
     std::fflush(stdout);
     form->Free();
     Shutdown();

@@ -189,6 +189,18 @@ void TTreeNodes::Delete(TTreeNode* Node) {
     FreeSubtree(Node);
 }
 
+void TTreeNodes::BeginUpdate() {
+    if (updateCount_++ == 0 && owner_->HandleAllocated())
+        SendMessageA(owner_->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TTreeNodes::EndUpdate() {
+    if (updateCount_ == 0 || --updateCount_ != 0 || !owner_->HandleAllocated())
+        return;
+    SendMessageA(owner_->Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(owner_->Handle(), nullptr, TRUE);
+}
+
 void TTreeNodes::Clear() {
     while (!roots_.empty())
         Delete(roots_.back());

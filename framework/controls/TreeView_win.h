@@ -85,6 +85,10 @@ public:
     TTreeView* Owner() const noexcept { return owner_; }
     // The root nodes.
     int RootCount() const noexcept { return static_cast<int>(roots_.size()); }
+    // Between the outermost BeginUpdate and its EndUpdate the tree does not redraw; it is
+    // repainted once at the end.
+    void BeginUpdate();
+    void EndUpdate();
 
 private:
     friend class TTreeNode;
@@ -97,6 +101,7 @@ private:
 
     TTreeView* owner_;
     std::vector<TTreeNode*> roots_;
+    int updateCount_ = 0;
 };
 
 using TTVChangedEvent = TDelegate<void(TObject* Sender, TTreeNode* Node)>;

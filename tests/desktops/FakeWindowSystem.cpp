@@ -147,26 +147,31 @@ std::vector<TWindowHandle> TFakeWindowSystem::AllWindows() const {
 }
 
 bool TFakeWindowSystem::IsVisible(TWindowHandle window) {
+    Asked("IsVisible", window);
     const Window* w = Find(window);
     return w != nullptr && w->visible;
 }
 
 int TFakeWindowSystem::TitleLength(TWindowHandle window) {
+    Asked("TitleLength", window);
     const Window* w = Find(window);
     return w == nullptr ? 0 : static_cast<int>(w->title.size());
 }
 
 TWindowHandle TFakeWindowSystem::Parent(TWindowHandle window) {
+    Asked("Parent", window);
     const Window* w = Find(window);
     return w != nullptr && w->popup ? w->owner : 0;
 }
 
 TWindowHandle TFakeWindowSystem::Owner(TWindowHandle window) {
+    Asked("Owner", window);
     const Window* w = Find(window);
     return w == nullptr ? 0 : w->owner;
 }
 
 TProcessId TFakeWindowSystem::ProcessOf(TWindowHandle window) {
+    Asked("ProcessOf", window);
     const Window* w = Find(window);
     return w == nullptr ? 0 : w->process;
 }
@@ -186,8 +191,21 @@ bool TFakeWindowSystem::ProcessHung(const Window& window) const {
 }
 
 bool TFakeWindowSystem::IsHung(TWindowHandle window) {
+    Asked("IsHung", window);
     const Window* w = Find(window);
     return w != nullptr && ProcessHung(*w);
+}
+
+std::string TFakeWindowSystem::Title(TWindowHandle window) {
+    Asked("Title", window);
+    const Window* w = Find(window);
+    return w == nullptr ? std::string() : w->title;
+}
+
+TIconHandle TFakeWindowSystem::SmallIcon(TWindowHandle window) {
+    Asked("SmallIcon", window);
+    // Every window of the fake has an icon of its own, named after it.
+    return Find(window) == nullptr ? 0 : static_cast<TIconHandle>(window) + 0x10000;
 }
 
 bool TFakeWindowSystem::Show(TWindowHandle window) {

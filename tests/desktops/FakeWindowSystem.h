@@ -80,12 +80,23 @@ public:
     const std::vector<Call>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
     int TimeQueries() const { return timeQueries_; }
+    // How often each question was asked of each window through the interface: (question, window).
+    using QueryCounts = std::map<std::pair<std::string, TWindowHandle>, int>;
+    const QueryCounts& Queries() const { return queries_; }
+    void ClearQueries() { queries_.clear(); }
+    int TopLevelEnumerations() const { return enumerations_; }
     // Synchronous shows and hides of windows whose program was hung: each would have blocked.
     int BlockingCalls() const { return blockingCalls_; }
 
     // ---- TWindowSystem ----
-    std::vector<TWindowHandle> TopLevelWindows() override { return stack_; }
-    bool Exists(TWindowHandle window) override { return Find(window) != nullptr; }
+    std::vector<TWindowHandle> TopLevelWindows() override {
+        ++enumerations_;
+        return stack_;
+    }
+    bool Exists(TWindowHandle window) override {
+        Asked("Exists", window);
+        return Find(window) != nullptr;
+    }
     bool IsVisible(TWindowHandle window) override;
     int TitleLength(TWindowHandle window) override;
     TWindowHandle Parent(TWindowHandle window) override;
@@ -93,6 +104,8 @@ public:
     TProcessId ProcessOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
     bool IsHung(TWindowHandle window) override;
+    std::string Title(TWindowHandle window) override;
+    TIconHandle SmallIcon(TWindowHandle window) override;
     bool Show(TWindowHandle window) override;
     bool Hide(TWindowHandle window) override;
     bool ShowAsync(TWindowHandle window) override;
@@ -121,6 +134,9 @@ private:
     std::map<TProcessId, Process> processes_;
     std::vector<TWindowHandle> stack_;
     std::vector<Call> calls_;
+    QueryCounts queries_;
+    int enumerations_ = 0;
+    void Asked(const char* question, TWindowHandle window) { ++queries_[{question, window}]; }
     TWindowHandle nextHandle_ = 0x10010;
     TProcessId nextProcess_ = 100;
     TProcessId shellProcess_ = 0;

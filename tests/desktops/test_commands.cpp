@@ -237,3 +237,110 @@ TEST(TreeDrops, OntoAWindowOfAnotherDesktopInsertsAtTheTreeIndex) {
 }
 
 } // namespace
+
+namespace {
+
+// The largest number of times one question was asked of one window, with the question and window.
+std::pair<int, std::string> MostAsked(const TFakeWindowSystem& screen) {
+    std::pair<int, std::string> most{0, ""};
+    for (const auto& [key, count] : screen.Queries())
+        if (count > most.first)
+            most = {count, key.first + " of " + HandleText(key.second)};
+    return most;
+}
+
+// A screen with owned, popup, untitled and hidden windows beside plain ones, and a second
+// desktop that holds windows too.
+struct BusyScreen : TEngineBed {
+    std::vector<TWindowHandle> windows;
+    BusyScreen() {
+        for (int i = 0; i < 6; ++i)
+            windows.push_back(App("App " + std::to_string(i)));
+        const TProcessId p = screen.StartProcess(Hour(1));
+        windows.push_back(screen.CreateWindow(p, "Owned", windows[0]));
+        windows.push_back(screen.CreateWindow(p, "Popup", windows[1], true));
+        windows.push_back(screen.CreateWindow(p, ""));
+        windows.push_back(screen.CreateWindow(p, "Hidden", 0, false, false));
+        Start();
+        engine.DeskWins[1].Add(HandleText(windows[2]));
+    }
+};
+
+} // namespace
+
+// The tree's and the band list's pass (the active desktop's lists refreshed, then every desktop's
+// windows with their titles and icons) asks each window each question once and enumerates the
+// windows once; outside a pass nothing is remembered.
+TEST(WindowQueries, ARefreshAsksEachWindowEachQuestionOnce) {
+    BusyScreen bed;
+    bed.screen.ClearQueries();
+    const int enumerationsBefore = bed.screen.TopLevelEnumerations();
+    std::vector<std::vector<TListedWindow>> shown;
+    {
+        TWindowQueryCache::TScope pass(bed.engine.Queries());
+        bed.engine.RefreshListWins();
+        for (int desk = 0; desk < 4; ++desk)
+            shown.push_back(ListedWindows(bed.engine.DeskWins[desk], bed.engine.Queries()));
+    }
+    EXPECT_EQ(MostAsked(bed.screen).first, 1) << MostAsked(bed.screen).second;
+    EXPECT_EQ(bed.screen.TopLevelEnumerations() - enumerationsBefore, 1);
+    // What was shown: titled top windows (not the owned one listed with its owner), in list
+    // order, with their own icons; the same window on desktop 2 too.
+    ASSERT_EQ(shown[0].size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(shown[0][i], (TListedWindow{bed.windows[i], "App " + std::to_string(i),
+                                              bed.windows[i] + 0x10000u}));
+    EXPECT_EQ(shown[1], (std::vector<TListedWindow>{shown[0][2]}));
+    // A title changed after the pass is read anew by the next one.
+    bed.screen.ClearQueries();
+    {
+        TWindowQueryCache::TScope pass(bed.engine.Queries());
+        EXPECT_EQ(ListedWindows(bed.engine.DeskWins[1], bed.engine.Queries()).size(), 1u);
+    }
+    EXPECT_EQ(bed.screen.Queries().count({"Title", bed.windows[2]}), 1u);
+}
+
+// A switch asks each window each question once too, however many windows it hides and shows.
+TEST(WindowQueries, ASwitchAsksEachWindowEachQuestionOnce) {
+    BusyScreen bed;
+    for (int desk : {1, 0, 2}) {
+        SCOPED_TRACE(desk);
+        bed.screen.ClearQueries();
+        const int enumerationsBefore = bed.screen.TopLevelEnumerations();
+        bed.engine.MainProc(desk);
+        EXPECT_EQ(MostAsked(bed.screen).first, 1) << MostAsked(bed.screen).second;
+        EXPECT_EQ(bed.screen.TopLevelEnumerations() - enumerationsBefore, 1);
+    }
+    EXPECT_FALSE(bed.Visible(bed.windows[2])) << "on desktops 1 and 2 only";
+}
+
+// The cache itself: answers repeat inside a scope, go through outside, and a show or hide
+// forgets the window's visibility.
+TEST(WindowQueries, TheCacheRemembersOnlyInsideAScope) {
+    TFakeWindowSystem screen;
+    const TWindowHandle w = screen.CreateWindow(screen.StartProcess(1), "W");
+    TWindowQueryCache cache(screen);
+    auto asked = [&](const char* q) {
+        auto found = screen.Queries().find({q, w});
+        return found == screen.Queries().end() ? 0 : found->second;
+    };
+    cache.IsVisible(w);
+    cache.IsVisible(w);
+    EXPECT_EQ(asked("IsVisible"), 2) << "no scope: every call goes through";
+    screen.ClearQueries();
+    {
+        TWindowQueryCache::TScope outer(cache);
+        {
+            TWindowQueryCache::TScope inner(cache);
+            EXPECT_TRUE(cache.IsVisible(w));
+        }
+        EXPECT_TRUE(cache.IsVisible(w));
+        EXPECT_EQ(asked("IsVisible"), 1) << "kept until the outermost scope ends";
+        EXPECT_TRUE(cache.Hide(w));
+        EXPECT_FALSE(cache.IsVisible(w)) << "the hide is seen";
+        EXPECT_EQ(asked("IsVisible"), 2);
+        screen.ProgramShow(w);
+        EXPECT_FALSE(cache.IsVisible(w)) << "inside the scope, as it was learnt";
+    }
+    EXPECT_TRUE(cache.IsVisible(w)) << "after the scope, asked again";
+}

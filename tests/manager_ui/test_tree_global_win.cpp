@@ -3,6 +3,7 @@
 // drop-down menus, the window commands, and the menu the band asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -189,6 +190,42 @@ TEST_F(TreeTest, WindowsWithIconsWithoutOwnedOrUntitledAndNewOnesAppear) {
     ASSERT_NE(form->TreeView1->Selected(), nullptr);
     EXPECT_EQ(form->TreeView1->Selected()->Text(), "Alpha #2");
     EXPECT_EQ(form->TreeViewImg->Count(), 5 + withImage + (NodeOf(later, 0)->ImageIndex() >= 0));
+}
+
+// The messages this thread sends to one window, as a hook sees them.
+struct SentLog {
+    static inline HWND watched = nullptr;
+    static inline std::vector<std::pair<UINT, WPARAM>> log;
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code >= 0 && sent->hwnd == watched &&
+            (sent->message == WM_SETREDRAW || sent->message == TVM_INSERTITEMA))
+            log.emplace_back(sent->message, sent->message == WM_SETREDRAW ? sent->wParam : 0);
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+};
+
+// A rebuild of the tree runs with its drawing off: one WM_SETREDRAW off before the first node and
+// one on after the last, so the tree is drawn once and not once per node.
+TEST_F(TreeTest, TheTreeIsRebuiltWithItsDrawingOff) {
+    winfarm::Farm farm;
+    Open();
+    const winfarm::Child c = farm.Spawn("Many", {.windows = 4});
+    SentLog::watched = form->TreeView1->Handle();
+    SentLog::log.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &SentLog::Hook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    form->RefreshTree();
+    UnhookWindowsHookEx(hook);
+    const auto& log = SentLog::log;
+    ASSERT_GE(log.size(), 6u) << "four new nodes at least, between the two";
+    EXPECT_EQ(log.front(), (std::pair<UINT, WPARAM>{WM_SETREDRAW, FALSE}));
+    EXPECT_EQ(log.back(), (std::pair<UINT, WPARAM>{WM_SETREDRAW, TRUE}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const auto& m) { return m.first == WM_SETREDRAW; }),
+              2);
+    for (HWND w : c.Of("main"))
+        EXPECT_NE(NodeOf(w, 0), nullptr);
 }
 
 TEST_F(TreeTest, DraggingAWindowOntoAnotherDesktopMovesIt) {

@@ -44,17 +44,19 @@ protected:
 TEST_F(FwSpeedButtonTest, TheClickComesOnReleaseOverTheButtonOnly) {
     TSpeedButton* b = Button("A", 20);
     ShowForm();
+    // Each state is waited for: under a loaded machine the mouse's messages come late.
+    auto stateBecomes = [&](TSpeedButtonState state) {
+        PumpUntil([&] { return b->State() == state; });
+        return b->State();
+    };
     ASSERT_TRUE(mouse_input::Press(At(b)));
-    PumpFor(100);
-    EXPECT_EQ(b->State(), TSpeedButtonState::Down);
+    EXPECT_EQ(stateBecomes(TSpeedButtonState::Down), TSpeedButtonState::Down);
     EXPECT_TRUE(clicks.log.empty()) << "nothing on the press";
     // Held and moved off: up; back on: down again; released outside: no click.
     ASSERT_TRUE(mouse_input::MoveTo(At(b, 20, 40)));
-    PumpFor(100);
-    EXPECT_EQ(b->State(), TSpeedButtonState::Up);
+    EXPECT_EQ(stateBecomes(TSpeedButtonState::Up), TSpeedButtonState::Up);
     ASSERT_TRUE(mouse_input::MoveTo(At(b, 10, 10)));
-    PumpFor(100);
-    EXPECT_EQ(b->State(), TSpeedButtonState::Down);
+    EXPECT_EQ(stateBecomes(TSpeedButtonState::Down), TSpeedButtonState::Down);
     ASSERT_TRUE(mouse_input::MoveTo(At(b, 20, 40)));
     PumpFor(50);
     ASSERT_TRUE(mouse_input::Release(At(b, 20, 40)));

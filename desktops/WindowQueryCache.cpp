@@ -1,0 +1,75 @@
+#include "desktops/WindowQueryCache.h"
+
+std::vector<TWindowHandle> TWindowQueryCache::TopLevelWindows() {
+    return Known(topLevel_, [&] { return system_.TopLevelWindows(); });
+}
+
+bool TWindowQueryCache::Exists(TWindowHandle window) {
+    return Known(Of(window).exists, [&] { return system_.Exists(window); });
+}
+
+bool TWindowQueryCache::IsVisible(TWindowHandle window) {
+    return Known(Of(window).visible, [&] { return system_.IsVisible(window); });
+}
+
+int TWindowQueryCache::TitleLength(TWindowHandle window) {
+    return Known(Of(window).titleLength, [&] { return system_.TitleLength(window); });
+}
+
+TWindowHandle TWindowQueryCache::Parent(TWindowHandle window) {
+    return Known(Of(window).parent, [&] { return system_.Parent(window); });
+}
+
+TWindowHandle TWindowQueryCache::Owner(TWindowHandle window) {
+    return Known(Of(window).owner, [&] { return system_.Owner(window); });
+}
+
+TProcessId TWindowQueryCache::ProcessOf(TWindowHandle window) {
+    return Known(Of(window).process, [&] { return system_.ProcessOf(window); });
+}
+
+std::optional<std::uint64_t> TWindowQueryCache::ProcessCreationTime(TProcessId process) {
+    return system_.ProcessCreationTime(process);
+}
+
+bool TWindowQueryCache::IsHung(TWindowHandle window) {
+    return Known(Of(window).hung, [&] { return system_.IsHung(window); });
+}
+
+std::string TWindowQueryCache::Title(TWindowHandle window) {
+    return Known(Of(window).title, [&] { return system_.Title(window); });
+}
+
+TIconHandle TWindowQueryCache::SmallIcon(TWindowHandle window) {
+    return Known(Of(window).icon, [&] { return system_.SmallIcon(window); });
+}
+
+bool TWindowQueryCache::Show(TWindowHandle window) {
+    Changed(window);
+    return system_.Show(window);
+}
+
+bool TWindowQueryCache::Hide(TWindowHandle window) {
+    Changed(window);
+    return system_.Hide(window);
+}
+
+bool TWindowQueryCache::ShowAsync(TWindowHandle window) {
+    Changed(window);
+    return system_.ShowAsync(window);
+}
+
+bool TWindowQueryCache::HideAsync(TWindowHandle window) {
+    Changed(window);
+    return system_.HideAsync(window);
+}
+
+void TWindowQueryCache::Changed(TWindowHandle window) {
+    if (auto found = facts_.find(window); found != facts_.end())
+        found->second.visible.reset();
+}
+
+void TWindowQueryCache::Forget() {
+    facts_.clear();
+    topLevel_.reset();
+}
