@@ -100,8 +100,12 @@ void TDesktopEngine::EnumChildWinsProc(TWindowHandle window) {
         return;
     }
     const std::string entry = HandleText(window);
-    if (parent == 0 || VisibleWins.IndexOf(HandleText(parent)) < 0) {
-        if (titleLength == 0 || VisibleWins.IndexOf(entry) >= 0) {
+    // Called alone (not from EnumChildWins), the procedure walks VisibleWins itself.
+    auto visible = [&](const std::string& e) {
+        return visibleSetReady_ ? visibleSet_.contains(e) : VisibleWins.IndexOf(e) >= 0;
+    };
+    if (parent == 0 || !visible(HandleText(parent))) {
+        if (titleLength == 0 || visible(entry)) {
             return;
         }
     }
@@ -122,9 +126,22 @@ void TDesktopEngine::EnumChildWins() {
     managerWnd_ = view_.ManagerWindow();
     applicationWnd_ = view_.ApplicationWindow();
     ProgmanWnd = system_.ShellDesktopWindow();
-    for (TWindowHandle window : system_.TopLevelWindows()) {
-        EnumChildWinsProc(window);
+    // The filter looks every window's parent up in VisibleWins: a set of it, not a walk per window.
+    visibleSet_.clear();
+    for (int i = 0; i < VisibleWins.Count(); ++i) {
+        visibleSet_.insert(VisibleWins.Strings(i));
     }
+    visibleSetReady_ = true;
+    try {
+        for (TWindowHandle window : system_.TopLevelWindows()) {
+            EnumChildWinsProc(window);
+        }
+    } catch (...) {
+        visibleSetReady_ = false;
+        throw;
+    }
+    visibleSetReady_ = false;
+    visibleSet_.clear();
 }
 
 void TDesktopEngine::HideShowWins(int index) {
@@ -234,16 +251,19 @@ void TDesktopEngine::HideWindow(TWindowHandle window) {
     if (ours) {
         if (!IsRecorded(window)) {
             hidden_.emplace_back(window, system_.ProcessOf(window));
+            recorded_.insert(window);
         }
     }
 }
 
 bool TDesktopEngine::IsRecorded(TWindowHandle window) const {
-    return std::any_of(hidden_.begin(), hidden_.end(),
-                       [&](const auto& record) { return record.first == window; });
+    return recorded_.contains(window);
 }
 
 void TDesktopEngine::Forget(TWindowHandle window) {
+    if (recorded_.erase(window) == 0) {
+        return;
+    }
     auto found = std::find_if(hidden_.begin(), hidden_.end(),
                               [&](const auto& record) { return record.first == window; });
     if (found != hidden_.end()) {
@@ -255,7 +275,12 @@ void TDesktopEngine::ForgetGoneWindows() {
     // Windows closed while hidden would otherwise stay recorded until exit, and every hide and
     // show looks through the record.
     std::erase_if(hidden_, [&](const auto& record) {
-        return !system_.Exists(record.first) || system_.ProcessOf(record.first) != record.second;
+        const bool gone =
+            !system_.Exists(record.first) || system_.ProcessOf(record.first) != record.second;
+        if (gone) {
+            recorded_.erase(record.first);
+        }
+        return gone;
     });
 }
 
@@ -276,10 +301,12 @@ void TDesktopEngine::RestoreHiddenWindows() {
     // it stood before the hides.
     auto records = std::move(hidden_);
     hidden_.clear();
+    recorded_.clear();
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
         if (system_.Exists(record->first) && system_.ProcessOf(record->first) == record->second) {
             ShowWindow(record->first);
         }
     }
     hidden_.clear();
+    recorded_.clear();
 }

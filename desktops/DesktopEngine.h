@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -179,4 +180,9 @@ private:
     TWindowHandle managerWnd_ = 0;
     TWindowHandle applicationWnd_ = 0;
     std::vector<std::pair<TWindowHandle, TProcessId>> hidden_;
+    // The windows of hidden_, for look-ups that do not walk the record.
+    std::unordered_set<TWindowHandle> recorded_;
+    // VisibleWins as a set while the secondary windows are filtered.
+    std::unordered_set<std::string> visibleSet_;
+    bool visibleSetReady_ = false;
 };

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kWarmRounds = 1;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 // The real window system, limited to the bench's own children (the bed's other windows stay),
 // recording the show and hide calls of a switch so the floor can repeat them.

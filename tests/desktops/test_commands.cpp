@@ -344,3 +344,37 @@ TEST(WindowQueries, TheCacheRemembersOnlyInsideAScope) {
     }
     EXPECT_TRUE(cache.IsVisible(w)) << "after the scope, asked again";
 }
+
+// The number of questions one switch asks grows with the windows by a fixed number per window:
+// a query added per window fails the count here before any benchmark shows it.
+TEST(WindowQueries, ASwitchAsksAFixedNumberOfQuestionsPerWindow) {
+    auto questions = [](int windows) {
+        TEngineBed bed;
+        for (int i = 0; i < windows; ++i)
+            bed.App("App " + std::to_string(i));
+        bed.Start();
+        // Every second window on desktop 2: the switch hides half and shows half.
+        TStringList& first = bed.engine.DeskWins[0];
+        for (int i = first.Count() - 1; i >= 0; i -= 2) {
+            bed.engine.DeskWins[1].Add(first.Strings(i));
+            bed.screen.ProgramHide(ParseHandle(first.Strings(i)));
+            first.Delete(i);
+        }
+        bed.screen.ClearQueries();
+        bed.engine.MainProc(1);
+        std::map<std::string, int> byQuestion;
+        for (const auto& [key, count] : bed.screen.Queries())
+            byQuestion[key.first] += count;
+        return byQuestion;
+    };
+    // Of every top-level window: is it visible; of each window shown or hidden: is its program
+    // hung; of each visible one: its parent and title length; of each window hidden: its process.
+    for (int n : {10, 40}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(questions(n), (std::map<std::string, int>{{"IsHung", n},
+                                                            {"IsVisible", n},
+                                                            {"Parent", n / 2},
+                                                            {"ProcessOf", n / 2},
+                                                            {"TitleLength", n / 2}}));
+    }
+}
