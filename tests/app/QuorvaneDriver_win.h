@@ -189,6 +189,26 @@ inline HWND TrayWindowOf(const Program& program) {
     return nullptr;
 }
 
+// What the program posts to the band: the active desktop (1 to 4 from kActiveDesk1 on), hide and
+// show.
+inline constexpr UINT kActiveDesk1 = WM_USER + 1;
+inline constexpr UINT kHideBand = WM_USER + 12;
+inline constexpr UINT kShowBand = WM_USER + 13;
+
+inline bool AllVisible(const std::vector<HWND>& windows) {
+    for (HWND w : windows)
+        if (!IsWindowVisible(w))
+            return false;
+    return true;
+}
+
+inline bool NoneVisible(const std::vector<HWND>& windows) {
+    for (HWND w : windows)
+        if (IsWindowVisible(w))
+            return false;
+    return true;
+}
+
 // Whether the notification area holds the icon `id` of `owner`: a modify that changes nothing
 // succeeds only for an icon the area holds, whoever asks.
 inline bool TrayHoldsIcon(HWND owner, UINT id = 0) {

@@ -14,10 +14,8 @@ namespace {
 using namespace quorvane_test;
 
 constexpr UINT kSwitchDesk1 = WM_USER + 1;
-constexpr UINT kActiveDesk1 = WM_USER + 1;
 constexpr UINT kBandHandle = WM_USER + 5;
 constexpr UINT kDeskMenu1 = WM_USER + 8;
-constexpr UINT kShowBand = WM_USER + 13;
 
 int IndexIn(const std::vector<UINT>& log, UINT message) {
     auto it = std::find(log.begin(), log.end(), message);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,6 @@ namespace {
 
 using namespace quorvane_test;
 
-constexpr UINT kActiveDesk1 = WM_USER + 1;
-constexpr UINT kHideBand = WM_USER + 12;
-constexpr UINT kShowBand = WM_USER + 13;
-
-bool AllVisible(const std::vector<HWND>& windows) {
-    for (HWND w : windows)
-        if (!IsWindowVisible(w))
-            return false;
-    return true;
-}
-
-bool NoneVisible(const std::vector<HWND>& windows) {
-    for (HWND w : windows)
-        if (IsWindowVisible(w))
-            return false;
-    return true;
-}
 
 // The desktops the band was told of, in order (1 to 4).
 std::vector<int> ActiveDesksTold() {
@@ -151,7 +135,22 @@ bool ActivateManager(const Program& program) {
     return winfarm::PumpUntil([&] { return GetForegroundWindow() == program.Manager(); });
 }
 
-// The program, started with a stand-in band and a window of another program on desktop 1.
+// The program, started with a stand-in band it knows and a window of another program on
+// desktop 1.
+struct WithBand {
+    winfarm::Farm farm;
+    const winfarm::Child one = farm.Spawn("One");
+    FakeBand band;
+    std::unique_ptr<Program> program;
+    // Whether the program came up and told the band its desktop.
+    bool Started() {
+        PutSetting("TBHandle", band.HandleText());
+        program = std::make_unique<Program>();
+        return program->WaitReady() &&
+               winfarm::PumpUntil([&] { return band.Received(kActiveDesk1); });
+    }
+};
+
 class FrameE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -170,13 +169,10 @@ TEST_F(FrameE2E, TheIconsLeftClickCyclesThroughTheDesktopsThereAre) {
     for (const Case& c : {Case{"4", {2, 3, 4, 1}}, Case{"3", {2, 3, 1}}, Case{"2", {2, 1}}}) {
         SCOPED_TRACE(std::string(c.numDesks) + " desktops");
         PutSetting("NumDesks", c.numDesks);
-        winfarm::Farm farm;
-        const auto one = farm.Spawn("One");
-        FakeBand band;
-        PutSetting("TBHandle", band.HandleText());
-        Program program;
-        ASSERT_TRUE(program.WaitReady());
-        ASSERT_TRUE(winfarm::PumpUntil([&] { return band.Received(kActiveDesk1); }));
+        WithBand run;
+        ASSERT_TRUE(run.Started());
+        const auto& one = run.one;
+        Program& program = *run.program;
         const HWND tray = TrayWindowOf(program);
         ASSERT_NE(tray, nullptr);
         BandLog().clear();
@@ -199,13 +195,11 @@ TEST_F(FrameE2E, TheIconsLeftClickCyclesThroughTheDesktopsThereAre) {
 // front with the settings as stored, the band item hides and shows the band, Help opens the
 // program's help and Exit ends the program and the help with it.
 TEST_F(FrameE2E, TheNotificationMenuSwitchesOpensThePagesTheBandItemAndHelp) {
-    winfarm::Farm farm;
-    const auto one = farm.Spawn("One");
-    FakeBand band;
-    PutSetting("TBHandle", band.HandleText());
-    Program program;
-    ASSERT_TRUE(program.WaitReady());
-    ASSERT_TRUE(winfarm::PumpUntil([&] { return band.Received(kActiveDesk1); }));
+    WithBand run;
+    ASSERT_TRUE(run.Started());
+    const auto& one = run.one;
+    FakeBand& band = run.band;
+    Program& program = *run.program;
     const HWND manager = program.Manager();
     ASSERT_FALSE(IsWindowVisible(manager));
 
@@ -231,8 +225,9 @@ TEST_F(FrameE2E, TheNotificationMenuSwitchesOpensThePagesTheBandItemAndHelp) {
         ASSERT_TRUE(winfarm::PumpUntil([&] { return ShownPage(manager) == c.page; }))
             << "shown: \"" << ShownPage(manager) << "\"";
         EXPECT_TRUE(IsWindowVisible(manager));
-        if (c.inFront)
+        if (c.inFront) {
             EXPECT_TRUE(winfarm::PumpUntil([&] { return ProgramInFront(program); }));
+        }
         if (c.item == tiSettings) {
             // Both pages' OK buttons wait for a change.
             const HWND settings = ChildWithText(manager, " General Settings ");
@@ -271,13 +266,11 @@ TEST_F(FrameE2E, TheNotificationMenuSwitchesOpensThePagesTheBandItemAndHelp) {
 
 // The side bar's buttons and the menu bar's items under the real mouse and keyboard.
 TEST_F(FrameE2E, TheSideBarAndTheMenuBarUnderTheRealMouseAndKeyboard) {
-    winfarm::Farm farm;
-    const auto one = farm.Spawn("One");
-    FakeBand band;
-    PutSetting("TBHandle", band.HandleText());
-    Program program;
-    ASSERT_TRUE(program.WaitReady());
-    ASSERT_TRUE(winfarm::PumpUntil([&] { return band.Received(kActiveDesk1); }));
+    WithBand run;
+    ASSERT_TRUE(run.Started());
+    const auto& one = run.one;
+    FakeBand& band = run.band;
+    Program& program = *run.program;
     const HWND manager = program.Manager();
     ASSERT_TRUE(ChooseFromTrayMenu(program, tiDesktops));
     ASSERT_TRUE(winfarm::PumpUntil([&] { return ShownPage(manager) == "Desktops"; }));

@@ -14,23 +14,6 @@ namespace {
 
 using namespace quorvane_test;
 
-constexpr UINT kHideBand = WM_USER + 12;
-constexpr UINT kShowBand = WM_USER + 13;
-constexpr UINT kActiveDesk1 = WM_USER + 1;
-
-bool AllVisible(const std::vector<HWND>& windows) {
-    for (HWND w : windows)
-        if (!IsWindowVisible(w))
-            return false;
-    return true;
-}
-
-bool NoneVisible(const std::vector<HWND>& windows) {
-    for (HWND w : windows)
-        if (IsWindowVisible(w))
-            return false;
-    return true;
-}
 
 // Each test starts from a settings key that shows no help dialog, unless it says otherwise.
 class QuorvaneE2E : public ::testing::Test {

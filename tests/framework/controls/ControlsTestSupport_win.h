@@ -103,6 +103,20 @@ inline const std::vector<FrameKey>& FrameKeys() {
     return keys;
 }
 
+// Presses each of the frame's system keys with the focus where it is, and expects each to reach
+// Form as its system command, once.
+inline void ExpectFrameKeysReachTheForm(TForm* Form) {
+    SysCommandLog log(Form);
+    for (const FrameKey& c : FrameKeys()) {
+        SCOPED_TRACE(c.name);
+        log.commands.clear();
+        PressChord(c.keys);
+        EXPECT_TRUE(PumpUntil([&] { return !log.commands.empty(); }));
+        PumpFor(100);
+        EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
+    }
+}
+
 // Runs Fn from a thread timer after Ms milliseconds, also inside modal
 // loops (menus), once.
 inline std::function<void()>& TimerAction() {

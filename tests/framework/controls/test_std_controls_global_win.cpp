@@ -129,17 +129,7 @@ TEST_F(StdControlsTest, ComboBoxPassesTheFramesSystemKeysOn) {
     ShowForm();
     combo->SetFocus();
     ASSERT_EQ(GetFocus(), combo->Handle());
-    {
-        SysCommandLog log(form);
-        for (const FrameKey& c : FrameKeys()) {
-            SCOPED_TRACE(c.name);
-            log.commands.clear();
-            PressChord(c.keys);
-            EXPECT_TRUE(PumpUntil([&] { return !log.commands.empty(); }));
-            PumpFor(100);
-            EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
-        }
-    }
+    ExpectFrameKeysReachTheForm(form);
     PressChord({VK_MENU, VK_DOWN});
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo->Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }));
     PressChord({VK_ESCAPE});

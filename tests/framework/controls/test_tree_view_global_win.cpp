@@ -270,17 +270,7 @@ TEST_F(TreeViewTest, SystemKeysGoPastTheTreeToTheFrame) {
     tree->SetSelected(one);
     tree->SetFocus();
     ASSERT_EQ(GetFocus(), tree->Handle());
-    {
-        SysCommandLog log(form);
-        for (const FrameKey& c : FrameKeys()) {
-            SCOPED_TRACE(c.name);
-            log.commands.clear();
-            PressChord(c.keys);
-            EXPECT_TRUE(PumpUntil([&] { return !log.commands.empty(); }));
-            PumpFor(100);
-            EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
-        }
-    }
+    ExpectFrameKeysReachTheForm(form);
     mouse_input::Key(VK_DOWN);
     EXPECT_TRUE(PumpUntil([&] { return tree->Selected() == two; }));
     SetMenu(form->Handle(), nullptr);
