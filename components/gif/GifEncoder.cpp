@@ -16,15 +16,14 @@ class CodeWriter {
 public:
     explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
+    // A code has at most 12 bits and fewer than 8 wait, so a code completes at most two bytes.
     void Put(std::uint32_t code, int size) {
-        bits_ |= std::uint64_t(code) << count_;
+        bits_ |= code << count_;
         count_ += size;
-        while (count_ >= 8) {
-            block_[fill_++] = std::uint8_t(bits_);
-            bits_ >>= 8;
-            count_ -= 8;
-            if (fill_ == 255) {
-                FlushBlock();
+        if (count_ >= 8) {
+            Emit();
+            if (count_ >= 8) {
+                Emit();
             }
         }
     }
@@ -46,6 +45,14 @@ public:
     }
 
 private:
+    void Emit() {
+        block_[fill_++] = std::uint8_t(bits_);
+        bits_ >>= 8;
+        count_ -= 8;
+        if (fill_ == 255) {
+            FlushBlock();
+        }
+    }
     void FlushBlock() {
         out_.push_back(std::uint8_t(fill_));
         out_.insert(out_.end(), block_, block_ + fill_);
@@ -53,18 +60,23 @@ private:
     }
 
     std::vector<std::uint8_t>& out_;
-    std::uint64_t bits_ = 0;
+    std::uint32_t bits_ = 0;
     int count_ = 0;
     std::uint8_t block_[255];
     int fill_ = 0;
 };
 
-// The string table as an open-addressed hash: a slot holds (prefix << 8 |
-// suffix) + 1, 0 when empty, and the code of that string.
+// The string table as an open-addressed hash. A slot holds a string's key (prefix << 8 |
+// suffix, 20 bits) and its code (12 bits) in one word, so a probe reads one place: all ones is
+// an empty slot, which no string has (its code would be 4095, and codes end at the clear below
+// that).
 struct StringTable {
-    std::uint32_t Keys[kHashSize];
-    std::uint16_t Codes[kHashSize];
-    void Clear() { std::memset(Keys, 0, sizeof Keys); }
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    std::uint32_t Slots[kHashSize];
+    void Clear() { std::memset(Slots, 0xFF, sizeof Slots); }
+    static std::uint32_t Key(std::uint32_t slot) { return slot >> 12; }
+    static std::uint32_t Code(std::uint32_t slot) { return slot & 0xFFF; }
+    static std::uint32_t Make(std::uint32_t key, std::uint32_t code) { return key << 12 | code; }
 };
 
 // The row of the source that is visual row y.
@@ -131,15 +143,16 @@ void GifEncodeLzw(const GifPixelSource& source, std::vector<std::uint8_t>& out,
             return;
         }
         hash = ((p + length + 4) * hash) % kHashSize;
-        const std::uint32_t key = ((prefix << 8) | p) + 1;
+        const std::uint32_t key = (prefix << 8) | p;
         std::uint32_t slot = hash;
         for (;;) {
-            const std::uint32_t k = table->Keys[slot];
-            if (k == key) {
-                prefix = table->Codes[slot];
+            // An empty slot's key (all ones) is no string's, so the match is tested first.
+            const std::uint32_t entry = table->Slots[slot];
+            if (StringTable::Key(entry) == key) {
+                prefix = StringTable::Code(entry);
                 return;
             }
-            if (k == 0) {
+            if (entry == StringTable::kEmpty) {
                 break;
             }
             if (++slot == kHashSize) {
@@ -148,8 +161,7 @@ void GifEncodeLzw(const GifPixelSource& source, std::vector<std::uint8_t>& out,
         }
         writer.Put(prefix, codeSize);
         ++nextFree;
-        table->Keys[slot] = key;
-        table->Codes[slot] = std::uint16_t(nextFree);
+        table->Slots[slot] = StringTable::Make(key, nextFree);
         prefix = p;
         hash = (p + 3) * 301;
         length = 1;

@@ -267,6 +267,13 @@ std::vector<std::uint8_t> GifSaveToBytes(GifImageState& image, const GifFrameEnc
 
     std::vector<std::uint8_t> out;
     try {
+        // Room for the whole file at once: the frames' data, their colour tables and blocks, and
+        // the comment, so that a long animation is not copied again each time the file grows.
+        std::size_t expected = 4 + 6 + 7 + 3 * 256 + 19 + image.Data->Comment.size() * 2 + 16;
+        for (const GifFrameInfo& frame : image.Frames) {
+            expected += frame.Item->EncodedData->size() + 3 * 256 + 64;
+        }
+        out.reserve(expected);
         if (sizePrefix) {
             out.resize(4);
         }
