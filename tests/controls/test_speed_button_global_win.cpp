@@ -109,6 +109,8 @@ TEST_F(SpeedButtonTest, AHeldPressRepeatsItsClick) {
     b->RepeatInterval = 60;
     ShowForm();
     ASSERT_TRUE(mouse_input::Press(At(b)));
+    // The pauses count from the press as the button sees it, which a loaded machine delays.
+    ASSERT_TRUE(PumpUntil([&] { return b->State() == bsDown; }));
     PumpFor(150);
     EXPECT_TRUE(clicks.log.empty()) << "nothing before the first pause is over";
     PumpFor(600);
