@@ -102,7 +102,7 @@ void TDesktopEngine::EnumChildWinsProc(TWindowHandle window) {
     const std::string entry = HandleText(window);
     // Called alone (not from EnumChildWins), the procedure walks VisibleWins itself.
     auto visible = [&](const std::string& e) {
-        return visibleSetReady_ ? visibleSet_.contains(e) : VisibleWins.IndexOf(e) >= 0;
+        return visibleSet_ ? visibleSet_->contains(e) : VisibleWins.IndexOf(e) >= 0;
     };
     if (parent == 0 || !visible(HandleText(parent))) {
         if (titleLength == 0 || visible(entry)) {
@@ -126,22 +126,19 @@ void TDesktopEngine::EnumChildWins() {
     managerWnd_ = view_.ManagerWindow();
     applicationWnd_ = view_.ApplicationWindow();
     ProgmanWnd = system_.ShellDesktopWindow();
-    // The filter looks every window's parent up in VisibleWins: a set of it, not a walk per window.
-    visibleSet_.clear();
+    // The filter looks every window's parent up in VisibleWins: a set of it, not a walk per window,
+    // for as long as the enumeration runs.
+    struct TVisibleSet {
+        std::optional<std::unordered_set<std::string>>& set;
+        ~TVisibleSet() { set.reset(); }
+    } visible{visibleSet_};
+    visibleSet_.emplace();
     for (int i = 0; i < VisibleWins.Count(); ++i) {
-        visibleSet_.insert(VisibleWins.Strings(i));
+        visibleSet_->insert(VisibleWins.Strings(i));
     }
-    visibleSetReady_ = true;
-    try {
-        for (TWindowHandle window : system_.TopLevelWindows()) {
-            EnumChildWinsProc(window);
-        }
-    } catch (...) {
-        visibleSetReady_ = false;
-        throw;
+    for (TWindowHandle window : system_.TopLevelWindows()) {
+        EnumChildWinsProc(window);
     }
-    visibleSetReady_ = false;
-    visibleSet_.clear();
 }
 
 void TDesktopEngine::HideShowWins(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -182,7 +183,6 @@ private:
     std::vector<std::pair<TWindowHandle, TProcessId>> hidden_;
     // The windows of hidden_, for look-ups that do not walk the record.
     std::unordered_set<TWindowHandle> recorded_;
-    // VisibleWins as a set while the secondary windows are filtered.
-    std::unordered_set<std::string> visibleSet_;
-    bool visibleSetReady_ = false;
+    // VisibleWins as a set while EnumChildWins filters the secondary windows; empty otherwise.
+    std::optional<std::unordered_set<std::string>> visibleSet_;
 };

@@ -30,8 +30,13 @@ std::vector<TWindowHandle> TopWindowsOf(const TStringList& list, TWindowSystem& 
 }
 
 std::vector<TListedWindow> ListedWindows(const TStringList& list, TWindowSystem& system) {
+    return ListedWindows(TopWindowsOf(list, system), system);
+}
+
+std::vector<TListedWindow> ListedWindows(const std::vector<TWindowHandle>& topWindows,
+                                         TWindowSystem& system) {
     std::vector<TListedWindow> out;
-    for (TWindowHandle window : TopWindowsOf(list, system)) {
+    for (TWindowHandle window : topWindows) {
         std::string title = system.Title(window);
         if (title.empty())
             continue;

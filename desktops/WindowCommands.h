@@ -53,6 +53,9 @@ struct TListedWindow {
 // the list (TopWindowsOf) that have a title, in list order, each with its title and icon. The
 // icon is asked only of titled windows.
 std::vector<TListedWindow> ListedWindows(const TStringList& list, TWindowSystem& system);
+// The same, of top windows already found with TopWindowsOf.
+std::vector<TListedWindow> ListedWindows(const std::vector<TWindowHandle>& topWindows,
+                                         TWindowSystem& system);
 
 // ---- Commands on a selected window ----
 

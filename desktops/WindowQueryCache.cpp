@@ -1,31 +1,35 @@
 #include "desktops/WindowQueryCache.h"
 
 std::vector<TWindowHandle> TWindowQueryCache::TopLevelWindows() {
-    return Known(topLevel_, [&] { return system_.TopLevelWindows(); });
+    if (depth_ == 0)
+        return system_.TopLevelWindows();
+    if (!topLevel_)
+        topLevel_ = system_.TopLevelWindows();
+    return *topLevel_;
 }
 
 bool TWindowQueryCache::Exists(TWindowHandle window) {
-    return Known(Of(window).exists, [&] { return system_.Exists(window); });
+    return Known(window, &TFacts::exists, [&] { return system_.Exists(window); });
 }
 
 bool TWindowQueryCache::IsVisible(TWindowHandle window) {
-    return Known(Of(window).visible, [&] { return system_.IsVisible(window); });
+    return Known(window, &TFacts::visible, [&] { return system_.IsVisible(window); });
 }
 
 int TWindowQueryCache::TitleLength(TWindowHandle window) {
-    return Known(Of(window).titleLength, [&] { return system_.TitleLength(window); });
+    return Known(window, &TFacts::titleLength, [&] { return system_.TitleLength(window); });
 }
 
 TWindowHandle TWindowQueryCache::Parent(TWindowHandle window) {
-    return Known(Of(window).parent, [&] { return system_.Parent(window); });
+    return Known(window, &TFacts::parent, [&] { return system_.Parent(window); });
 }
 
 TWindowHandle TWindowQueryCache::Owner(TWindowHandle window) {
-    return Known(Of(window).owner, [&] { return system_.Owner(window); });
+    return Known(window, &TFacts::owner, [&] { return system_.Owner(window); });
 }
 
 TProcessId TWindowQueryCache::ProcessOf(TWindowHandle window) {
-    return Known(Of(window).process, [&] { return system_.ProcessOf(window); });
+    return Known(window, &TFacts::process, [&] { return system_.ProcessOf(window); });
 }
 
 std::optional<std::uint64_t> TWindowQueryCache::ProcessCreationTime(TProcessId process) {
@@ -33,15 +37,15 @@ std::optional<std::uint64_t> TWindowQueryCache::ProcessCreationTime(TProcessId p
 }
 
 bool TWindowQueryCache::IsHung(TWindowHandle window) {
-    return Known(Of(window).hung, [&] { return system_.IsHung(window); });
+    return Known(window, &TFacts::hung, [&] { return system_.IsHung(window); });
 }
 
 std::string TWindowQueryCache::Title(TWindowHandle window) {
-    return Known(Of(window).title, [&] { return system_.Title(window); });
+    return Known(window, &TFacts::title, [&] { return system_.Title(window); });
 }
 
 TIconHandle TWindowQueryCache::SmallIcon(TWindowHandle window) {
-    return Known(Of(window).icon, [&] { return system_.SmallIcon(window); });
+    return Known(window, &TFacts::icon, [&] { return system_.SmallIcon(window); });
 }
 
 bool TWindowQueryCache::Show(TWindowHandle window) {

@@ -62,16 +62,17 @@ private:
         std::optional<TIconHandle> icon;
     };
 
-    // The answer in `slot`, asked of the system with `ask` when it is not known yet; straight
-    // from the system outside a scope.
-    template <class T, class Ask> T Known(std::optional<T>& slot, Ask&& ask) {
+    // The answer to `fact` of `window`, asked of the system with `ask` when it is not known yet;
+    // straight from the system outside a scope, where nothing is kept.
+    template <class T, class Ask>
+    T Known(TWindowHandle window, std::optional<T> TFacts::*fact, Ask&& ask) {
         if (depth_ == 0)
             return ask();
+        std::optional<T>& slot = facts_[window].*fact;
         if (!slot)
             slot = ask();
         return *slot;
     }
-    TFacts& Of(TWindowHandle window) { return facts_[window]; }
     void Changed(TWindowHandle window);
     void Forget();
 

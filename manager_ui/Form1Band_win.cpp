@@ -30,15 +30,16 @@ void TForm1::CreateTBPopupMenu(int n) {
     TWindowQueryCache::TScope pass(system);
     if (desk == engine_->ActiveDesk)
         engine_->RefreshListWins();
-    const TStringList& list = engine_->DeskWins[static_cast<std::size_t>(desk)];
-    if (TopWindowsOf(list, system).empty()) {
+    const std::vector<TWindowHandle> windows =
+        TopWindowsOf(engine_->DeskWins[static_cast<std::size_t>(desk)], system);
+    if (windows.empty()) {
         auto* item = Create<TMenuItemExtended>(TBPopupMenu);
         item->SetCaption("<There are no windows on this desktop>");
         item->DesktopInd = desk;
         TBPopupMenu->Items()->Add(item);
         return;
     }
-    for (const TListedWindow& listed : ListedWindows(list, system)) {
+    for (const TListedWindow& listed : ListedWindows(windows, system)) {
         auto* item = Create<TMenuItemExtended>(TBPopupMenu);
         item->SetCaption(listed.title);
         item->SetTag(static_cast<std::intptr_t>(listed.window));

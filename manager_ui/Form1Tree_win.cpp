@@ -103,7 +103,8 @@ bool TForm1::SelectedWindowNode(TWindowHandle& window, int& desk) {
 }
 
 int TForm1::WinIconToBMP(TWindowHandle window) {
-    return AddBorrowedIcon(TreeViewImg, reinterpret_cast<HICON>(engine_->Queries().SmallIcon(window)));
+    const TIconHandle icon = engine_->Queries().SmallIcon(window);
+    return AddBorrowedIcon(TreeViewImg, reinterpret_cast<HICON>(icon));
 }
 
 void TForm1::RefreshTree() {
