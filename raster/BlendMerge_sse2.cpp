@@ -10,13 +10,9 @@
 //    being odd);
 //  - so Bm + MulTable[Fa][|f - Bm|] with the sign of f - Bm put back is Round((Fa x f +
 //    (255 - Fa) x Bm) / 255): Bm is whole and the rounding has no ties, so it moves out;
-//  - DivTable[Ra][X] = Round(X x 255 / Ra) with ties to even, for X <= Ra. X x 255 and Ra are
-//    exact in single precision, so one correctly rounded division gives a tie k + 0.5 exactly
-//    and any other quotient within about 3e-5 of the true one, which lies at least 1 / 510 from
-//    a half; converting with round-to-nearest-even then gives the table's entry. The row sets
-//    that rounding mode itself and puts the caller's back, so the caller's mode never matters.
-// Pixels with a clear or opaque alpha on either side are the scalar merge's special cases: a
-// block computes all four lanes and then puts the scalar merge's result in those lanes.
+//  - DivTable[Ra][X] = Round(X x 255 / Ra) with ties to even, for X <= Ra: see DividedRounded.
+// Pixels with a clear alpha on either side or an opaque background are the scalar merge's special
+// cases: a block computes all eight pixels and then puts the scalar merge's result in those.
 #include <emmintrin.h>
 
 #include <cstring>
@@ -40,9 +36,16 @@ inline __m128i MulAddDiv255(__m128i a, __m128i b, __m128i c, __m128i d) {
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
-// Round(n / ra) with ties to even per 32-bit lane (the rounding mode is the nearest).
-inline __m128i DivideRounded(__m128i n, __m128 ra) {
-    return _mm_cvtps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), ra));
+// Round(X x 255 / Ra) with ties to even per 32-bit lane, plus kSnap, from w ~ 255 / Ra (one
+// correctly rounded division) and 0 <= X <= Ra <= 255; the rounding mode is the nearest.
+// X x w lies within 4e-5 of the true quotient. Adding kSnap rounds it to a multiple of 2^-9 (the
+// spacing of floats between 2^14 and 2^15): a tie k + 0.5 is such a multiple and the error is far
+// below half the spacing, so a tie comes out exactly; any other quotient lies at least 1 / 510
+// (more than the spacing) from a half, so it stays on its side. The conversion then rounds
+// exactly as the table does.
+constexpr float kSnap = 16384.0f;
+inline __m128i DividedRounded(__m128i x, __m128 w) {
+    return _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x), w), _mm_set1_ps(kSnap)));
 }
 
 // Green (bits 8-15) of four pixels, one per 32-bit lane.
@@ -50,21 +53,26 @@ inline __m128i GreenLanes(__m128i c) {
     return _mm_srli_epi32(_mm_slli_epi32(c, 16), 24);
 }
 
+// Alphas of eight pixels (c0, c1) as 16-bit lanes.
+inline __m128i Alphas(__m128i c0, __m128i c1) {
+    return _mm_packs_epi32(_mm_srli_epi32(c0, 24), _mm_srli_epi32(c1, 24));
+}
+
 // The merge of eight pixels, F (f0, f1) over B (b0, b1), right in the pixels whose alphas on
-// both sides are within 1..254; the others are the scalar merge's special cases, and the bits
-// of those come back in special (pixel k is bit 2k). fa0 and fa1 are F's alphas, one per 32-bit
-// lane. The products of blue and red take two registers of four pixels each, green and the
-// alphas one register of eight.
-inline void MergeEight(__m128i f0, __m128i f1, __m128i fa0, __m128i fa1, __m128i b0, __m128i b1,
-                       __m128i& out0, __m128i& out1, int& special) {
+// both sides are within 1..254 (or F's is 255); the others are the scalar merge's special cases, and the bits
+// of those come back in special (pixel k is bit 2k). fa holds F's alphas, one per 16-bit lane
+// (F's own alpha bits are not read). The products of blue and red take two registers of four
+// pixels each, green and the alphas one register of eight.
+inline void MergeEight(__m128i f0, __m128i f1, __m128i fa, __m128i b0, __m128i b1, __m128i& out0,
+                       __m128i& out1, int& special) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
-    const __m128i fa = _mm_packs_epi32(fa0, fa1);
-    const __m128i ba = _mm_packs_epi32(_mm_srli_epi32(b0, 24), _mm_srli_epi32(b1, 24));
+    const __m128i ba = Alphas(b0, b1);
     const __m128i full = _mm_set1_epi16(255);
+    // An opaque F needs no case of its own: its Ra is 255, the division by 255 / 255 = 1 is
+    // exact, and the result is F, as the scalar merge gives.
     special = _mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(fa, zero), _mm_cmpeq_epi16(fa, full)),
-                     _mm_or_si128(_mm_cmpeq_epi16(ba, zero), _mm_cmpeq_epi16(ba, full))));
+        _mm_or_si128(_mm_cmpeq_epi16(_mm_min_epi16(fa, ba), zero), _mm_cmpeq_epi16(ba, full)));
 
     // Each pixel's alphas in both halves of its 32-bit lane, for blue and red.
     const __m128i fAlpha0 = _mm_unpacklo_epi16(fa, fa);
@@ -83,25 +91,28 @@ inline void MergeEight(__m128i f0, __m128i f1, __m128i fa0, __m128i fa1, __m128i
 
     // A pixel of two clear alphas has Ra 0; its result is replaced, but it must not divide by 0.
     const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
     const __m128i ra0 = _mm_unpacklo_epi16(ra, zero);
     const __m128i ra1 = _mm_unpackhi_epi16(ra, zero);
-    const __m128 raFloat0 = _mm_max_ps(_mm_cvtepi32_ps(ra0), one);
-    const __m128 raFloat1 = _mm_max_ps(_mm_cvtepi32_ps(ra1), one);
-    // X x 255 fits 16 bits unsigned.
-    const __m128i nBR0 = _mm_mullo_epi16(xBR0, full);
-    const __m128i nBR1 = _mm_mullo_epi16(xBR1, full);
-    const __m128i nG = _mm_mullo_epi16(xG, full);
+    const __m128 w0 = _mm_div_ps(scale, _mm_max_ps(_mm_cvtepi32_ps(ra0), one));
+    const __m128 w1 = _mm_div_ps(scale, _mm_max_ps(_mm_cvtepi32_ps(ra1), one));
     const __m128i word = _mm_set1_epi32(0xFFFF);
-    const __m128i blue0 = DivideRounded(_mm_and_si128(nBR0, word), raFloat0);
-    const __m128i red0 = DivideRounded(_mm_srli_epi32(nBR0, 16), raFloat0);
-    const __m128i green0 = DivideRounded(_mm_unpacklo_epi16(nG, zero), raFloat0);
-    const __m128i blue1 = DivideRounded(_mm_and_si128(nBR1, word), raFloat1);
-    const __m128i red1 = DivideRounded(_mm_srli_epi32(nBR1, 16), raFloat1);
-    const __m128i green1 = DivideRounded(_mm_unpackhi_epi16(nG, zero), raFloat1);
-    out0 = _mm_or_si128(_mm_or_si128(blue0, _mm_slli_epi32(red0, 16)),
-                        _mm_slli_epi32(_mm_or_si128(green0, _mm_slli_epi32(ra0, 16)), 8));
-    out1 = _mm_or_si128(_mm_or_si128(blue1, _mm_slli_epi32(red1, 16)),
-                        _mm_slli_epi32(_mm_or_si128(green1, _mm_slli_epi32(ra1, 16)), 8));
+    const __m128i blue0 = DividedRounded(_mm_and_si128(xBR0, word), w0);
+    const __m128i red0 = DividedRounded(_mm_srli_epi32(xBR0, 16), w0);
+    const __m128i green0 = DividedRounded(_mm_unpacklo_epi16(xG, zero), w0);
+    const __m128i blue1 = DividedRounded(_mm_and_si128(xBR1, word), w1);
+    const __m128i red1 = DividedRounded(_mm_srli_epi32(xBR1, 16), w1);
+    const __m128i green1 = DividedRounded(_mm_unpackhi_epi16(xG, zero), w1);
+    // Each channel carries kSnap: added up rather than or-ed, they all come off at once.
+    const __m128i snaps = _mm_set1_epi32(static_cast<int>(kSnap) * 0x010101);
+    const __m128i alpha0 = _mm_slli_epi32(ra0, 24);
+    const __m128i alpha1 = _mm_slli_epi32(ra1, 24);
+    out0 = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(blue0, _mm_slli_epi32(red0, 16)),
+                                       _mm_add_epi32(_mm_slli_epi32(green0, 8), alpha0)),
+                         snaps);
+    out1 = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(blue1, _mm_slli_epi32(red1, 16)),
+                                       _mm_add_epi32(_mm_slli_epi32(green1, 8), alpha1)),
+                         snaps);
     special &= 0x5555;
 }
 
@@ -147,13 +158,6 @@ inline void StoreEight(TColor32* dst, const TColor32* src, __m128i out0, __m128i
     std::memcpy(dst, cells, sizeof cells);
 }
 
-// F's alpha becomes MulTable[M][alpha] before the merge.
-inline __m128i ScaledAlphas(__m128i& f, __m128i master) {
-    const __m128i fa = MulDiv255(master, _mm_srli_epi32(f, 24));
-    f = _mm_or_si128(_mm_and_si128(f, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(fa, 24));
-    return fa;
-}
-
 } // namespace
 
 namespace Sse2Forms {
@@ -170,8 +174,7 @@ void MergeRow(const TColor32* src, TColor32* dst, int count) {
             const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
             __m128i out0, out1;
             int special;
-            MergeEight(f0, f1, _mm_srli_epi32(f0, 24), _mm_srli_epi32(f1, 24), b0, b1, out0, out1,
-                       special);
+            MergeEight(f0, f1, Alphas(f0, f1), b0, b1, out0, out1, special);
             StoreEight(dst + i, src + i, out0, out1, special, scalar);
         }
     }
@@ -184,20 +187,19 @@ void MergeRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t
     int i = 0;
     if (count >= 8) {
         const NearestRounding rounding;
-        const __m128i master = _mm_set1_epi32(static_cast<int>(BlendMath::Weight(m)));
+        const __m128i master = _mm_set1_epi16(static_cast<short>(BlendMath::Weight(m)));
         const auto scalar = [m](TColor32 f, TColor32 b) {
             return MmxForms::MergeColorsMaster(f, b, m);
         };
         for (; i + 8 <= count; i += 8) {
-            __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
             const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
             const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
-            const __m128i fa0 = ScaledAlphas(f0, master);
-            const __m128i fa1 = ScaledAlphas(f1, master);
             __m128i out0, out1;
             int special;
-            MergeEight(f0, f1, fa0, fa1, b0, b1, out0, out1, special);
+            // F's alpha becomes MulTable[M][alpha] before the merge.
+            MergeEight(f0, f1, MulDiv255(master, Alphas(f0, f1)), b0, b1, out0, out1, special);
             StoreEight(dst + i, src + i, out0, out1, special, scalar);
         }
     }
