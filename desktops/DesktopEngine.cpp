@@ -271,9 +271,10 @@ void TDesktopEngine::Forget(TWindowHandle window) {
 void TDesktopEngine::ForgetGoneWindows() {
     // Windows closed while hidden would otherwise stay recorded until exit, and every hide and
     // show looks through the record.
+    // A gone window has no process; one whose handle now names another program's window has
+    // another: either way the record is not of this window any more.
     std::erase_if(hidden_, [&](const auto& record) {
-        const bool gone =
-            !system_.Exists(record.first) || system_.ProcessOf(record.first) != record.second;
+        const bool gone = record.second == 0 || system_.ProcessOf(record.first) != record.second;
         if (gone) {
             recorded_.erase(record.first);
         }

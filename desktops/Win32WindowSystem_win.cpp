@@ -83,6 +83,15 @@ TProcessId TWin32WindowSystem::ProcessOf(TWindowHandle window) {
     return process;
 }
 
+TWindowCreator TWin32WindowSystem::CreatorOf(TWindowHandle window) {
+    DWORD process = 0;
+    const DWORD thread = window == 0 ? 0 : GetWindowThreadProcessId(ToHwnd(window), &process);
+    if (thread == 0) {
+        return {};
+    }
+    return {thread, process};
+}
+
 std::optional<std::uint64_t> TWin32WindowSystem::ProcessCreationTime(TProcessId process) {
     if (process == 0) {
         return std::nullopt;

@@ -35,6 +35,7 @@ public:
     TWindowHandle Owner(TWindowHandle window) override;
     TProcessId ProcessOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
+    TWindowCreator CreatorOf(TWindowHandle window) override;
     bool IsHung(TWindowHandle window) override;
     std::string Title(TWindowHandle window) override;
     TIconHandle SmallIcon(TWindowHandle window) override;

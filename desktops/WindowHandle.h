@@ -16,6 +16,16 @@ using TIconHandle = std::uintptr_t;
 // A process id as the system reports it; 0 names no process.
 using TProcessId = std::uint32_t;
 
+// A thread id as the system reports it; 0 names no thread.
+using TThreadId = std::uint32_t;
+
+// The thread that made a window and that thread's process, as one question gives both.
+struct TWindowCreator {
+    TThreadId thread = 0;
+    TProcessId process = 0;
+    bool operator==(const TWindowCreator&) const = default;
+};
+
 // The canonical entry text of a handle: unsigned decimal, no sign, no leading zeros, no padding.
 // Entries are compared as text, so this one spelling is the only one the lists may hold.
 std::string HandleText(TWindowHandle handle);

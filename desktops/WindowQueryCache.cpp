@@ -29,7 +29,13 @@ TWindowHandle TWindowQueryCache::Owner(TWindowHandle window) {
 }
 
 TProcessId TWindowQueryCache::ProcessOf(TWindowHandle window) {
-    return Known(window, &TFacts::process, [&] { return system_.ProcessOf(window); });
+    if (depth_ == 0)
+        return system_.ProcessOf(window);
+    return CreatorOf(window).process;
+}
+
+TWindowCreator TWindowQueryCache::CreatorOf(TWindowHandle window) {
+    return Known(window, &TFacts::creator, [&] { return system_.CreatorOf(window); });
 }
 
 std::optional<std::uint64_t> TWindowQueryCache::ProcessCreationTime(TProcessId process) {
@@ -37,7 +43,18 @@ std::optional<std::uint64_t> TWindowQueryCache::ProcessCreationTime(TProcessId p
 }
 
 bool TWindowQueryCache::IsHung(TWindowHandle window) {
-    return Known(window, &TFacts::hung, [&] { return system_.IsHung(window); });
+    if (depth_ == 0)
+        return system_.IsHung(window);
+    return Known(window, &TFacts::hung, [&] {
+        const TThreadId thread = CreatorOf(window).thread;
+        if (thread == 0)
+            return system_.IsHung(window);
+        if (auto known = hungThreads_.find(thread); known != hungThreads_.end())
+            return known->second;
+        const bool hung = system_.IsHung(window);
+        hungThreads_.emplace(thread, hung);
+        return hung;
+    });
 }
 
 std::string TWindowQueryCache::Title(TWindowHandle window) {
@@ -75,5 +92,6 @@ void TWindowQueryCache::Changed(TWindowHandle window) {
 
 void TWindowQueryCache::Forget() {
     facts_.clear();
+    hungThreads_.clear();
     topLevel_.reset();
 }

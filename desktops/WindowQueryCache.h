@@ -12,7 +12,9 @@
 // goes through. A pass over the windows (a switch, a refresh of the lists, the tree or the band's
 // list) opens a scope, so what it asks twice costs one round trip to the other program, and
 // nothing it learnt outlives it: titles, icons and visibility change between passes.
-// A show or hide of a window forgets what was known of its visibility.
+// A show or hide of a window forgets what was known of its visibility. Whether a program is hung
+// is a matter of the thread that takes its window's messages, so that answer is kept per thread:
+// one question serves every window of the thread.
 class TWindowQueryCache : public TWindowSystem {
 public:
     explicit TWindowQueryCache(TWindowSystem& system) : system_(system) {}
@@ -39,6 +41,7 @@ public:
     TWindowHandle Parent(TWindowHandle window) override;
     TWindowHandle Owner(TWindowHandle window) override;
     TProcessId ProcessOf(TWindowHandle window) override;
+    TWindowCreator CreatorOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
     bool IsHung(TWindowHandle window) override;
     std::string Title(TWindowHandle window) override;
@@ -57,7 +60,7 @@ private:
         std::optional<bool> exists, visible, hung;
         std::optional<int> titleLength;
         std::optional<TWindowHandle> parent, owner;
-        std::optional<TProcessId> process;
+        std::optional<TWindowCreator> creator;
         std::optional<std::string> title;
         std::optional<TIconHandle> icon;
     };
@@ -79,5 +82,6 @@ private:
     TWindowSystem& system_;
     int depth_ = 0;
     std::unordered_map<TWindowHandle, TFacts> facts_;
+    std::unordered_map<TThreadId, bool> hungThreads_;
     std::optional<std::vector<TWindowHandle>> topLevel_;
 };

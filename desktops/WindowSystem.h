@@ -33,10 +33,14 @@ public:
     virtual TWindowHandle Owner(TWindowHandle window) = 0;
     // GetWindowThreadProcessId: the process that made the window; 0 for no window.
     virtual TProcessId ProcessOf(TWindowHandle window) = 0;
+    // GetWindowThreadProcessId: the thread that made the window and its process, in one question;
+    // both 0 for no window.
+    virtual TWindowCreator CreatorOf(TWindowHandle window) = 0;
     // The creation time of a process (100 ns units since 1601), or nothing when the process cannot
     // be opened or queried (another user's, a protected one, one that has ended).
     virtual std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) = 0;
-    // IsHungAppWindow: the window's program has not taken its messages for a while.
+    // IsHungAppWindow: the window's thread has not taken its messages for a while (so every window
+    // of that thread answers alike).
     virtual bool IsHung(TWindowHandle window) = 0;
     // The window's whole title, however long; "" for an untitled or gone window.
     virtual std::string Title(TWindowHandle window) = 0;

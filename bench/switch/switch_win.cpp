@@ -27,7 +27,11 @@
 namespace {
 
 constexpr int kWarmRounds = 1;
-constexpr int kRounds = 9;
+// Rounds for N windows: a switch of few windows is quick and its pairs scatter more, so it takes
+// more of them; about the same time goes to each N.
+int Rounds(int windows) {
+    return std::max(15, 1200 / std::max(windows, 1));
+}
 
 // The real window system, limited to the bench's own children (the bed's other windows stay),
 // recording the show and hide calls of a switch so the floor can repeat them.
@@ -79,6 +83,16 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The other processes repaint what the last calls showed, in their own time; each timed part
+// starts once they are done (waiting for input again), so that neither inherits the other's
+// aftermath.
+void Settle(const std::vector<bench::Child>& children) {
+    for (const auto& child : children) {
+        WaitForInputIdle(child.process.hProcess, 2000);
+    }
+    Sleep(100);
+}
+
 void Replay(const std::vector<std::pair<TWindowHandle, bool>>& calls) {
     for (const auto& [window, show] : calls) {
         ShowWindow(TWin32WindowSystem::ToHwnd(window), show ? SW_SHOW : SW_HIDE);
@@ -109,12 +123,14 @@ void Measure(int windows) {
     // the ratio is the median of the pairs: on a shared machine the cost of a cross-process call
     // drifts more between rounds than the bookkeeping weighs.
     std::vector<double> engineTimes, floorTimes, ratios, bookkeeping, filter;
-    for (int round = 0; round < kWarmRounds + kRounds; ++round) {
+    const int rounds = Rounds(windows);
+    for (int round = 0; round < kWarmRounds + rounds; ++round) {
         for (int target : {1, 0}) {
             std::vector<std::pair<TWindowHandle, bool>> calls;
             system.recording = &calls;
             system.inCalls = {};
             system.inFilter = {};
+            Settle(children);
             const double e = Time([&] { engine.MainProc(target); });
             const double inside = Milliseconds(system.inCalls);
             const double filtering = Milliseconds(system.inFilter);
@@ -125,6 +141,7 @@ void Measure(int windows) {
                 undo.emplace_back(it->first, !it->second);
             }
             Replay(undo);
+            Settle(children);
             const double f = Time([&] { Replay(calls); });
             if (round >= kWarmRounds) {
                 engineTimes.push_back(e);

@@ -176,6 +176,12 @@ TProcessId TFakeWindowSystem::ProcessOf(TWindowHandle window) {
     return w == nullptr ? 0 : w->process;
 }
 
+TWindowCreator TFakeWindowSystem::CreatorOf(TWindowHandle window) {
+    Asked("CreatorOf", window);
+    const Window* w = Find(window);
+    return w == nullptr ? TWindowCreator{} : TWindowCreator{w->process, w->process};
+}
+
 std::optional<std::uint64_t> TFakeWindowSystem::ProcessCreationTime(TProcessId process) {
     ++timeQueries_;
     auto p = processes_.find(process);

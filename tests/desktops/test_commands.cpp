@@ -345,36 +345,79 @@ TEST(WindowQueries, TheCacheRemembersOnlyInsideAScope) {
     EXPECT_TRUE(cache.IsVisible(w)) << "after the scope, asked again";
 }
 
+// Hung is a matter of a window's thread: inside a scope one question serves all its windows.
+TEST(WindowQueries, TheCacheAsksEachThreadWhetherItIsHungOnce) {
+    TFakeWindowSystem screen;
+    const TProcessId stuck = screen.StartProcess(1), fine = screen.StartProcess(2);
+    const TWindowHandle a = screen.CreateWindow(stuck, "A"), b = screen.CreateWindow(stuck, "B");
+    const TWindowHandle c = screen.CreateWindow(fine, "C");
+    screen.SetHung(stuck, true);
+    TWindowQueryCache cache(screen);
+    auto hungQuestions = [&] {
+        int total = 0;
+        for (const auto& [key, count] : screen.Queries())
+            total += key.first == "IsHung" ? count : 0;
+        return total;
+    };
+    {
+        TWindowQueryCache::TScope pass(cache);
+        EXPECT_TRUE(cache.IsHung(a));
+        EXPECT_TRUE(cache.IsHung(b));
+        EXPECT_FALSE(cache.IsHung(c));
+        EXPECT_FALSE(cache.IsHung(0));
+        EXPECT_EQ(hungQuestions(), 3) << "one per thread, and the handle of no window";
+    }
+    screen.SetHung(stuck, false);
+    screen.ClearQueries();
+    EXPECT_FALSE(cache.IsHung(a)) << "nothing kept after the scope";
+    EXPECT_FALSE(cache.IsHung(b));
+    EXPECT_EQ(hungQuestions(), 2);
+}
+
 // The number of questions one switch asks grows with the windows by a fixed number per window:
 // a query added per window fails the count here before any benchmark shows it.
 TEST(WindowQueries, ASwitchAsksAFixedNumberOfQuestionsPerWindow) {
-    auto questions = [](int windows) {
+    // `windows` windows in programs of `perProgram` windows each, every second one on desktop 2.
+    // The switch counted is the second of a switch there and back, as switches go on and on: it
+    // hides the windows the first one showed and shows those the first one hid (and recorded).
+    auto questions = [](int windows, int perProgram) {
         TEngineBed bed;
-        for (int i = 0; i < windows; ++i)
-            bed.App("App " + std::to_string(i));
+        TProcessId program = 0;
+        for (int i = 0; i < windows; ++i) {
+            if (i % perProgram == 0)
+                program = bed.screen.StartProcess(TEngineBed::Minute(i + 1));
+            bed.screen.CreateWindow(program, "App " + std::to_string(i));
+        }
         bed.Start();
-        // Every second window on desktop 2: the switch hides half and shows half.
         TStringList& first = bed.engine.DeskWins[0];
         for (int i = first.Count() - 1; i >= 0; i -= 2) {
             bed.engine.DeskWins[1].Add(first.Strings(i));
             bed.screen.ProgramHide(ParseHandle(first.Strings(i)));
             first.Delete(i);
         }
-        bed.screen.ClearQueries();
         bed.engine.MainProc(1);
+        bed.screen.ClearQueries();
+        bed.engine.MainProc(0);
+        EXPECT_EQ(bed.Desk(0).size(), static_cast<std::size_t>(windows - windows / 2));
         std::map<std::string, int> byQuestion;
         for (const auto& [key, count] : bed.screen.Queries())
             byQuestion[key.first] += count;
         return byQuestion;
     };
-    // Of every top-level window: is it visible; of each window shown or hidden: is its program
-    // hung; of each visible one: its parent and title length; of each window hidden: its process.
-    for (int n : {10, 40}) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ(questions(n), (std::map<std::string, int>{{"IsHung", n},
-                                                            {"IsVisible", n},
-                                                            {"Parent", n / 2},
-                                                            {"ProcessOf", n / 2},
-                                                            {"TitleLength", n / 2}}));
+    // Of every top-level window: is it visible; of each visible one: its parent and title length;
+    // of each window hidden and each recorded one: its thread and process (one question); of each
+    // program's thread, once: is it hung.
+    struct Case {
+        int windows, perProgram;
+    };
+    for (const Case c : {Case{10, 1}, Case{40, 1}, Case{40, 5}, Case{60, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.windows << " windows, " << c.perProgram << " each");
+        const int n = c.windows;
+        EXPECT_EQ(questions(n, c.perProgram), (std::map<std::string, int>{
+                                                  {"CreatorOf", n},
+                                                  {"IsHung", n / c.perProgram},
+                                                  {"IsVisible", n},
+                                                  {"Parent", n / 2},
+                                                  {"TitleLength", n / 2}}));
     }
 }

@@ -178,4 +178,25 @@ TEST_F(FarmBed, ExitShowsEveryWindowOfEveryDesktop) {
     }
 }
 
+// One question gives a window's thread and process: those of the program that made it, the
+// same for each of its windows, and nothing for no window.
+TEST_F(FarmBed, TheCreatorOfAWindowIsItsProgramsThread) {
+    const auto a = Spawn("Alpha", {.windows = 2});
+    const auto b = Spawn("Beta");
+    const HWND a1 = a.Of("main")[0], a2 = a.Of("main")[1], b1 = b.Of("main")[0];
+    const TWindowCreator first = system.CreatorOf(H(a1));
+    EXPECT_EQ(first.process, a.pid);
+    EXPECT_EQ(first.thread, GetWindowThreadProcessId(a1, nullptr));
+    EXPECT_NE(first.thread, GetCurrentThreadId());
+    EXPECT_EQ(system.CreatorOf(H(a2)), first);
+    EXPECT_EQ(system.CreatorOf(H(b1)).process, b.pid);
+    EXPECT_NE(system.CreatorOf(H(b1)).thread, first.thread);
+    EXPECT_EQ(system.CreatorOf(0), TWindowCreator{});
+    const HWND gone = CreateWindowExA(0, "STATIC", "gone", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    EXPECT_EQ(system.CreatorOf(H(gone)), TWindowCreator{});
+}
+
 } // namespace
