@@ -30,7 +30,7 @@ constexpr int kWarmRounds = 1;
 // Rounds for N windows: a switch of few windows is quick and its pairs scatter more, so it takes
 // more of them; about the same time goes to each N.
 int Rounds(int windows) {
-    return std::max(15, 1200 / std::max(windows, 1));
+    return std::max(25, 1200 / std::max(windows, 1));
 }
 
 // The real window system, limited to the bench's own children (the bed's other windows stay),
