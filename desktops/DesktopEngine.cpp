@@ -268,13 +268,17 @@ void TDesktopEngine::Forget(TWindowHandle window) {
     }
 }
 
+bool TDesktopEngine::StillRecordedWindow(const std::pair<TWindowHandle, TProcessId>& record) {
+    // A gone window has no process; one whose handle now names another program's window has
+    // another: either way the record is not of this window any more.
+    return record.second != 0 && system_.ProcessOf(record.first) == record.second;
+}
+
 void TDesktopEngine::ForgetGoneWindows() {
     // Windows closed while hidden would otherwise stay recorded until exit, and every hide and
     // show looks through the record.
-    // A gone window has no process; one whose handle now names another program's window has
-    // another: either way the record is not of this window any more.
     std::erase_if(hidden_, [&](const auto& record) {
-        const bool gone = record.second == 0 || system_.ProcessOf(record.first) != record.second;
+        const bool gone = !StillRecordedWindow(record);
         if (gone) {
             recorded_.erase(record.first);
         }
@@ -301,7 +305,7 @@ void TDesktopEngine::RestoreHiddenWindows() {
     hidden_.clear();
     recorded_.clear();
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        if (system_.Exists(record->first) && system_.ProcessOf(record->first) == record->second) {
+        if (StillRecordedWindow(*record)) {
             ShowWindow(record->first);
         }
     }

@@ -161,6 +161,8 @@ private:
     bool IsRecorded(TWindowHandle window) const;
     // Drops the records of hidden windows that no longer exist or now belong to another process.
     void ForgetGoneWindows();
+    // Whether a record of hidden_ still names the window it was made for.
+    bool StillRecordedWindow(const std::pair<TWindowHandle, TProcessId>& record);
     void Forget(TWindowHandle window);
     // Gives an owned entry removed from `desk` to the other desktops that hold its owner.
     void GiveToOwnerDesktops(int desk, const std::string& entry, TWindowHandle owner,

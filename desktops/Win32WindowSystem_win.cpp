@@ -75,14 +75,6 @@ TWindowHandle TWin32WindowSystem::Owner(TWindowHandle window) {
     return window == 0 ? 0 : FromHwnd(GetWindow(ToHwnd(window), GW_OWNER));
 }
 
-TProcessId TWin32WindowSystem::ProcessOf(TWindowHandle window) {
-    DWORD process = 0;
-    if (window != 0 && GetWindowThreadProcessId(ToHwnd(window), &process) == 0) {
-        return 0;
-    }
-    return process;
-}
-
 TWindowCreator TWin32WindowSystem::CreatorOf(TWindowHandle window) {
     DWORD process = 0;
     const DWORD thread = window == 0 ? 0 : GetWindowThreadProcessId(ToHwnd(window), &process);

@@ -33,7 +33,6 @@ public:
     int TitleLength(TWindowHandle window) override;
     TWindowHandle Parent(TWindowHandle window) override;
     TWindowHandle Owner(TWindowHandle window) override;
-    TProcessId ProcessOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
     TWindowCreator CreatorOf(TWindowHandle window) override;
     bool IsHung(TWindowHandle window) override;

@@ -28,12 +28,6 @@ TWindowHandle TWindowQueryCache::Owner(TWindowHandle window) {
     return Known(window, &TFacts::owner, [&] { return system_.Owner(window); });
 }
 
-TProcessId TWindowQueryCache::ProcessOf(TWindowHandle window) {
-    if (depth_ == 0)
-        return system_.ProcessOf(window);
-    return CreatorOf(window).process;
-}
-
 TWindowCreator TWindowQueryCache::CreatorOf(TWindowHandle window) {
     return Known(window, &TFacts::creator, [&] { return system_.CreatorOf(window); });
 }

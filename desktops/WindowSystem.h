@@ -31,11 +31,11 @@ public:
     virtual TWindowHandle Parent(TWindowHandle window) = 0;
     // GetWindow(GW_OWNER): the owner, whatever the window's style; 0 when it has none.
     virtual TWindowHandle Owner(TWindowHandle window) = 0;
-    // GetWindowThreadProcessId: the process that made the window; 0 for no window.
-    virtual TProcessId ProcessOf(TWindowHandle window) = 0;
     // GetWindowThreadProcessId: the thread that made the window and its process, in one question;
     // both 0 for no window.
     virtual TWindowCreator CreatorOf(TWindowHandle window) = 0;
+    // The process that made the window; 0 for no window.
+    TProcessId ProcessOf(TWindowHandle window) { return CreatorOf(window).process; }
     // The creation time of a process (100 ns units since 1601), or nothing when the process cannot
     // be opened or queried (another user's, a protected one, one that has ended).
     virtual std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) = 0;

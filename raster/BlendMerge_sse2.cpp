@@ -59,10 +59,10 @@ inline __m128i Alphas(__m128i c0, __m128i c1) {
 }
 
 // The merge of eight pixels, F (f0, f1) over B (b0, b1), right in the pixels whose alphas on
-// both sides are within 1..254 (or F's is 255); the others are the scalar merge's special cases, and the bits
-// of those come back in special (pixel k is bit 2k). fa holds F's alphas, one per 16-bit lane
-// (F's own alpha bits are not read). The products of blue and red take two registers of four
-// pixels each, green and the alphas one register of eight.
+// both sides are within 1..254 (or F's is 255); the others are the scalar merge's special cases,
+// and the bits of those come back in special (pixel k is bit 2k). fa holds F's alphas, one per
+// 16-bit lane (F's own alpha bits are not read). The products of blue and red take two registers
+// of four pixels each, green and the alphas one register of eight.
 inline void MergeEight(__m128i f0, __m128i f1, __m128i fa, __m128i b0, __m128i b1, __m128i& out0,
                        __m128i& out1, int& special) {
     const __m128i zero = _mm_setzero_si128();
@@ -158,51 +158,50 @@ inline void StoreEight(TColor32* dst, const TColor32* src, __m128i out0, __m128i
     std::memcpy(dst, cells, sizeof cells);
 }
 
+// The eight-pixel blocks of a row, F's alphas from alphasOf(f0, f1), the special pixels through
+// scalar(f, b); returns how many pixels it merged (the rest is the row's tail).
+template <typename AlphasOf, typename Scalar>
+int MergeBlocks(const TColor32* src, TColor32* dst, int count, AlphasOf alphasOf, Scalar scalar) {
+    if (count < 8) {
+        return 0;
+    }
+    const NearestRounding rounding;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
+        __m128i out0, out1;
+        int special;
+        MergeEight(f0, f1, alphasOf(f0, f1), b0, b1, out0, out1, special);
+        StoreEight(dst + i, src + i, out0, out1, special, scalar);
+    }
+    return i;
+}
+
 } // namespace
 
 namespace Sse2Forms {
 
 void MergeRow(const TColor32* src, TColor32* dst, int count) {
-    int i = 0;
-    if (count >= 8) {
-        const NearestRounding rounding;
-        const auto scalar = [](TColor32 f, TColor32 b) { return MmxForms::MergeColors(f, b); };
-        for (; i + 8 <= count; i += 8) {
-            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
-            __m128i out0, out1;
-            int special;
-            MergeEight(f0, f1, Alphas(f0, f1), b0, b1, out0, out1, special);
-            StoreEight(dst + i, src + i, out0, out1, special, scalar);
-        }
-    }
+    const int i = MergeBlocks(
+        src, dst, count, [](__m128i f0, __m128i f1) { return Alphas(f0, f1); },
+        [](TColor32 f, TColor32 b) { return MmxForms::MergeColors(f, b); });
     if (i < count) {
         MmxForms::MergeRow(src + i, dst + i, count - i);
     }
 }
 
 void MergeRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t m) {
-    int i = 0;
-    if (count >= 8) {
-        const NearestRounding rounding;
-        const __m128i master = _mm_set1_epi16(static_cast<short>(BlendMath::Weight(m)));
-        const auto scalar = [m](TColor32 f, TColor32 b) {
-            return MmxForms::MergeColorsMaster(f, b, m);
-        };
-        for (; i + 8 <= count; i += 8) {
-            const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
-            __m128i out0, out1;
-            int special;
-            // F's alpha becomes MulTable[M][alpha] before the merge.
-            MergeEight(f0, f1, MulDiv255(master, Alphas(f0, f1)), b0, b1, out0, out1, special);
-            StoreEight(dst + i, src + i, out0, out1, special, scalar);
-        }
-    }
+    const __m128i master = _mm_set1_epi16(static_cast<short>(BlendMath::Weight(m)));
+    // F's alpha becomes MulTable[M][alpha] before the merge.
+    const auto scaledAlphas = [master](__m128i f0, __m128i f1) {
+        return MulDiv255(master, Alphas(f0, f1));
+    };
+    const int i = MergeBlocks(src, dst, count, scaledAlphas, [m](TColor32 f, TColor32 b) {
+        return MmxForms::MergeColorsMaster(f, b, m);
+    });
     if (i < count) {
         MmxForms::MergeRowMaster(src + i, dst + i, count - i, m);
     }

@@ -170,12 +170,6 @@ TWindowHandle TFakeWindowSystem::Owner(TWindowHandle window) {
     return w == nullptr ? 0 : w->owner;
 }
 
-TProcessId TFakeWindowSystem::ProcessOf(TWindowHandle window) {
-    Asked("ProcessOf", window);
-    const Window* w = Find(window);
-    return w == nullptr ? 0 : w->process;
-}
-
 TWindowCreator TFakeWindowSystem::CreatorOf(TWindowHandle window) {
     Asked("CreatorOf", window);
     const Window* w = Find(window);

@@ -101,7 +101,6 @@ public:
     int TitleLength(TWindowHandle window) override;
     TWindowHandle Parent(TWindowHandle window) override;
     TWindowHandle Owner(TWindowHandle window) override;
-    TProcessId ProcessOf(TWindowHandle window) override;
     // Each process has one thread, whose id is the process's.
     TWindowCreator CreatorOf(TWindowHandle window) override;
     std::optional<std::uint64_t> ProcessCreationTime(TProcessId process) override;
