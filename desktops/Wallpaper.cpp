@@ -11,18 +11,35 @@ int GetWPStyle(int wallpaperStyle, int tileWallpaper) noexcept {
 }
 
 TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store) {
+    // Each value on its own: a fresh profile has "Wallpaper" but no style values, and others
+    // keep the styles as numbers; neither may cost the user's own picture.
+    auto text = [&store](const char* name) {
+        try {
+            return store.ReadString(name);
+        } catch (...) {
+            return std::string();
+        }
+    };
+    auto number = [&text](const char* name) {
+        try {
+            return StrToInt(text(name));
+        } catch (...) {
+            return 0;
+        }
+    };
     int wallpaperStyle = 0, tileWallpaper = 0;
     std::string wallpaper, original, converted;
+    bool opened = false;
     try {
-        if (store.OpenKey(kDesktopKey, TSettingsStore::TAccess::Read)) {
-            wallpaperStyle = StrToInt(store.ReadString("WallpaperStyle"));
-            tileWallpaper = StrToInt(store.ReadString("TileWallpaper"));
-            wallpaper = store.ReadString("Wallpaper");
-            original = store.ReadString("OriginalWallpaper");
-            converted = store.ReadString("ConvertedWallpaper");
-        }
+        opened = store.OpenKey(kDesktopKey, TSettingsStore::TAccess::Read);
     } catch (...) {
-        // What was read before the failure stands.
+    }
+    if (opened) {
+        wallpaperStyle = number("WallpaperStyle");
+        tileWallpaper = number("TileWallpaper");
+        wallpaper = text("Wallpaper");
+        original = text("OriginalWallpaper");
+        converted = text("ConvertedWallpaper");
     }
     try {
         store.CloseKey();
@@ -159,14 +176,24 @@ void TWallpaperPage::Save(TSettingsStore& store, TSettingsValues& values) {
     }
 }
 
-TWallpaperChoice TWallpaperPage::ChoiceFor(int d) const {
+TWallpaperChoice TWallpaperPage::ChoiceFor(int d) {
     TWallpaperChoice c;
     if (d < 0 || d > 3)
         return c;
-    const TWallpaperPreview& p = Previews[static_cast<std::size_t>(d)];
+    const int n = d + 1;
+    TWallpaperPreview& p = Previews[static_cast<std::size_t>(d)];
     c.None = p.File.empty() || p.File == "none";
     c.File = c.None ? std::string() : p.File;
     c.Style = p.Style;
+    if (!c.None) {
+        if (pictures_.Shows(n, p.File)) {
+            p.Readable = true;
+        } else {
+            p.Readable = pictures_.Load(n, p.File);
+            if (!p.Readable)
+                pictures_.Clear(n);
+        }
+    }
     c.Unreadable = !c.None && !p.Readable;
     return c;
 }

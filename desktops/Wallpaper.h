@@ -22,25 +22,29 @@ struct TSystemWallpaper {
 };
 
 // The user's own wallpaper from "Control Panel\Desktop": "Wallpaper", or "ConvertedWallpaper"
-// when "Wallpaper" equals "OriginalWallpaper", with the position of its style values. One
-// guarded read: what was read before a failure (a missing key, a number that is not decimal) is
-// kept, the rest stays empty or 0.
+// when "Wallpaper" equals "OriginalWallpaper", with the position of its style values. Each value
+// is read on its own: one that is missing, empty, not decimal or of another type reads as "" (a
+// style as 0) and takes nothing else with it; a missing key reads as no wallpaper.
 TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store);
 
 // The pictures of the four previews (1 to 4).
 class TPreviewPictures {
 public:
     virtual ~TPreviewPictures() = default;
-    // Loads file into preview n; false when it cannot be read (the preview is then empty).
+    // Loads file into preview n; false when it cannot be read, the preview then keeping the
+    // picture it had.
     virtual bool Load(int n, const std::string& file) = 0;
     virtual void Clear(int n) = 0;
+    // Whether preview n shows file as the file is now (loaded from it, and the file unchanged
+    // since).
+    virtual bool Shows(int n, const std::string& file) = 0;
 };
 
 struct TWallpaperPreview {
     std::string File; // empty: no wallpaper
     int Style = 0;
-    // Whether its picture could be read. A file that cannot be read still counts (it is kept and
-    // stored) but is never applied.
+    // Whether its picture could be read when it was last loaded. A file that cannot be read
+    // still counts (it is kept and stored) but is not applied while it stays unreadable.
     bool Readable = false;
 };
 
@@ -49,7 +53,7 @@ struct TWallpaperChoice {
     bool None = true;
     std::string File;
     int Style = 0;
-    // A file that cannot be read: the screen keeps the wallpaper it has.
+    // A file that cannot be read now: the screen keeps the wallpaper it has.
     bool Unreadable = false;
 };
 
@@ -84,8 +88,11 @@ public:
     void SetBgChecked(bool checked);
     // OK: writes the previews' choice to the open settings key and into values.
     void Save(TSettingsStore& store, TSettingsValues& values);
-    // The wallpaper of desktop d (0 to 3) as the previews hold it.
-    TWallpaperChoice ChoiceFor(int d) const;
+    // The wallpaper of desktop d (0 to 3) as the previews hold it, its readability decided now:
+    // a file its preview does not show as it is now (unreadable until now, or changed since) is
+    // loaded again, so a drive that was not ready, a decode that ran out of memory or a file
+    // replaced since counts as it is when the wallpaper is applied.
+    TWallpaperChoice ChoiceFor(int d);
 
 private:
     void BgWPClick();

@@ -1,6 +1,16 @@
 // The Wallpaper page of the manager window and the wallpaper of each desktop on the screen.
 #include <objbase.h>
+// The shell's desktop object is declared by the system's headers, after wininet.h: an interface
+// declared here with nothing of ours implementing it would let the optimiser decide that no
+// object of it can exist and drop the calls on it.
+#include <wininet.h>
+// (after wininet.h)
+#include <shlobj.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "controls/TkFileEdit_win.h"
@@ -9,46 +19,143 @@
 #include "framework/controls/Button_win.h"
 #include "framework/controls/CheckBox_win.h"
 #include "framework/controls/ComboBox_win.h"
+#include "framework/core/Exceptions.h"
+#include "framework/jpeg/JpegDecoder.h"
 #include "manager_ui/Form1_win.h"
 #include "raster/Image32_win.h"
+#include "raster/Transfer.h"
 
 namespace {
 
-// The shell's desktop object, as far as wallpapers go (the first methods of its interface).
-struct IWallpaperDesktop : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE ApplyChanges(DWORD flags) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetWallpaper(PWSTR wallpaper, UINT size, DWORD flags) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetWallpaper(PCWSTR wallpaper, DWORD reserved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetWallpaperOptions(void* options, DWORD reserved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetWallpaperOptions(const void* options, DWORD reserved) = 0;
+// A file as it was when it was read: its size and last write.
+struct TFileStamp {
+    ULONGLONG Size = 0;
+    ULONGLONG Written = 0;
+    bool operator==(const TFileStamp&) const = default;
 };
 
-struct TWallpaperOptions {
-    DWORD Size = sizeof(TWallpaperOptions); // 8
-    DWORD Style = 0;                        // WPSTYLE_CENTER 0, TILE 1, STRETCH 2
-};
+bool StampOf(const std::string& file, TFileStamp& stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (file.empty() || !GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    stamp.Size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.Written = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                    data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
 
-constexpr DWORD kApplyAll = 7; // save, generate and refresh
+bool IsJpegName(const std::string& file) {
+    const std::size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string ext = file.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == "jpg" || ext == "jpeg" || ext == "jpe";
+}
 
-// The previews' pictures: files through the picture-format registry.
+// A JPEG at the smallest of its reduced scales that still covers width x height, so that a
+// photo of many megapixels costs a fraction of its full decode.
+void LoadReducedJpeg(TBitmap32* into, const std::string& file, int width, int height) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw EInvalidGraphic("Cannot open file \"" + file + "\"");
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    const TJpegHeader header = ReadJpegHeader(data.data(), data.size());
+    TJpegDecodeOptions options;
+    for (int denom : {8, 4, 2, 1}) {
+        if (JpegScaledSide(header.Width, denom) >= width &&
+            JpegScaledSide(header.Height, denom) >= height) {
+            options.ScaleDenom = denom;
+            break;
+        }
+    }
+    const TJpegPixels pixels = DecodeJpeg(data.data(), data.size(), options);
+    into->SetSize(pixels.Width, pixels.Height);
+    TColor32* bits = into->Bits();
+    for (int y = 0; y < pixels.Height; ++y) {
+        // Rows bottom-up, B, G, R.
+        const std::uint8_t* row =
+            pixels.Bits.data() + static_cast<std::size_t>(pixels.Height - 1 - y) * pixels.Stride;
+        TColor32* out = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.Width);
+        for (int x = 0; x < pixels.Width; ++x, row += 3)
+            out[x] = 0xFF000000u | (static_cast<TColor32>(row[2]) << 16) |
+                     (static_cast<TColor32>(row[1]) << 8) | row[0];
+    }
+}
+
+// The previews' pictures: files through the picture-format registry (a JPEG at a reduced scale),
+// each kept at the size of its preview as the preview's nearest stretch shows it, not at the size
+// of the file: four previews of a photo of many megapixels would otherwise hold hundreds of
+// megabytes for the whole run. A file that another preview already shows, unchanged, is copied
+// from it instead of being decoded again.
 class TPreviewImages : public TPreviewPictures {
 public:
     explicit TPreviewImages(std::array<TImage32*, 4>& previews) : previews_(previews) {}
     bool Load(int n, const std::string& file) override {
-        TBitmap32* bitmap = previews_[static_cast<std::size_t>(n - 1)]->Bitmap();
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        TImage32* preview = previews_[i];
+        const int width = std::max(1, preview->ClientWidth());
+        const int height = std::max(1, preview->ClientHeight());
+        TFileStamp stamp;
+        if (!StampOf(file, stamp))
+            return false;
+        for (std::size_t m = 0; m < previews_.size(); ++m) {
+            TBitmap32* other = previews_[m]->Bitmap();
+            if (m != i && loaded_[m].File == file && loaded_[m].Stamp == stamp &&
+                other->Width() == width && other->Height() == height) {
+                other->CopyMapTo(preview->Bitmap());
+                preview->Bitmap()->Changed();
+                loaded_[i] = loaded_[m];
+                return true;
+            }
+        }
+        TBitmap32* picture = new TBitmap32();
+        TBitmap32* small = new TBitmap32();
         try {
-            bitmap->LoadPictureFile(file);
-            return true;
+            if (IsJpegName(file))
+                LoadReducedJpeg(picture, file, width, height);
+            else
+                picture->LoadPictureFile(file);
+            if (picture->Empty())
+                throw EInvalidGraphic("The picture is empty");
+            small->SetSize(width, height);
+            StretchNearest(small, small->WholeRect(), small->WholeRect(), picture,
+                           picture->WholeRect(), dmOpaque, TPixelCombineEvent());
         } catch (...) {
-            // A file that cannot be read (or decoded) leaves the preview empty.
-            bitmap->Delete();
+            // A file that cannot be read (or decoded) leaves the preview as it was.
+            delete picture;
+            delete small;
             return false;
         }
+        delete picture;
+        small->CopyMapTo(preview->Bitmap());
+        delete small;
+        preview->Bitmap()->Changed();
+        loaded_[i] = {file, stamp};
+        return true;
     }
-    void Clear(int n) override { previews_[static_cast<std::size_t>(n - 1)]->Bitmap()->Delete(); }
+    void Clear(int n) override {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        previews_[i]->Bitmap()->Delete();
+        loaded_[i] = {};
+    }
+    bool Shows(int n, const std::string& file) override {
+        const TLoaded& loaded = loaded_[static_cast<std::size_t>(n - 1)];
+        TFileStamp stamp;
+        return !loaded.File.empty() && loaded.File == file && StampOf(file, stamp) &&
+               stamp == loaded.Stamp;
+    }
 
 private:
+    struct TLoaded {
+        std::string File;
+        TFileStamp Stamp;
+    };
     std::array<TImage32*, 4>& previews_;
+    std::array<TLoaded, 4> loaded_{};
 };
 
 // The shell's desktop object when there is one, else (and when it fails, as under Wine, where
@@ -56,16 +163,19 @@ private:
 class TScreenWallpaper : public TWallpaperSystem {
 public:
     explicit TScreenWallpaper(IUnknown* desktop)
-        : desktop_(static_cast<IWallpaperDesktop*>(desktop)) {}
+        : desktop_(static_cast<IActiveDesktop*>(desktop)) {}
     bool SetThroughShell(const std::string& file, int style) override {
         if (desktop_ == nullptr)
             return false;
         const std::wstring wide = Wide(file);
-        TWallpaperOptions options;
-        options.Style = static_cast<DWORD>(style >= 0 && style <= 2 ? style : 2);
+        WALLPAPEROPT options{};
+        options.dwSize = sizeof options; // 8
+        options.dwStyle = style == 0   ? WPSTYLE_CENTER
+                          : style == 1 ? WPSTYLE_TILE
+                                       : WPSTYLE_STRETCH;
         return SUCCEEDED(desktop_->SetWallpaperOptions(&options, 0)) &&
                SUCCEEDED(desktop_->SetWallpaper(wide.c_str(), 0)) &&
-               SUCCEEDED(desktop_->ApplyChanges(kApplyAll));
+               SUCCEEDED(desktop_->ApplyChanges(AD_APPLY_ALL));
     }
     void SetThroughSystem(const std::string& file) override {
         // An empty name removes the wallpaper (a null one would restore the default picture).
@@ -87,7 +197,7 @@ private:
                                 n);
         return out;
     }
-    IWallpaperDesktop* desktop_;
+    IActiveDesktop* desktop_;
 };
 
 } // namespace

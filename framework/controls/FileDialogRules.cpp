@@ -52,10 +52,13 @@ TOpenOptions OptionsAfterDialog(TOpenOptions options, std::uint32_t flags) noexc
     return options;
 }
 
-std::vector<std::string> SelectedFileNames(const char* buffer, std::size_t size) {
+std::vector<std::string> SelectedFileNames(const char* buffer, std::size_t size,
+                                           std::size_t fileOffset) {
     std::vector<std::string> names;
+    const bool multiple =
+        buffer != nullptr && fileOffset > 0 && fileOffset <= size && buffer[fileOffset - 1] == '\0';
     std::size_t pos = 0;
-    while (buffer != nullptr && pos < size && buffer[pos] != '\0') {
+    while (buffer != nullptr && pos < size && buffer[pos] != '\0' && (multiple || names.empty())) {
         std::size_t end = pos;
         while (end < size && buffer[end] != '\0')
             ++end;

@@ -24,7 +24,10 @@ std::uint32_t OpenOptionsToFlags(TOpenOptions options) noexcept;
 // The options after a run: the read-only and extension-different answers come from the flags.
 TOpenOptions OptionsAfterDialog(TOpenOptions options, std::uint32_t flags) noexcept;
 
-// The names in a dialog's answer buffer of Size bytes: one full name, or (a multiple selection)
-// the folder and then the names in it, each ended by a NUL and the list by an empty one. Never
-// reads past Size; an unended last name counts up to the end.
-std::vector<std::string> SelectedFileNames(const char* buffer, std::size_t size);
+// The names in a dialog's answer buffer of Size bytes, FileOffset the dialog's offset of the
+// (first) file name: one full name up to its NUL, or, where the name before FileOffset is ended
+// by a NUL (a multiple selection), the folder and then the names in it, each ended by a NUL and
+// the list by an empty one. What follows a single name is the dialog's scratch, never a name.
+// Never reads past Size; an unended last name counts up to the end.
+std::vector<std::string> SelectedFileNames(const char* buffer, std::size_t size,
+                                           std::size_t fileOffset);

@@ -63,7 +63,7 @@ bool TOpenDialog::Execute() {
     Options = OptionsAfterDialog(Options, params.Flags);
     FilterIndex = static_cast<int>(params.nFilterIndex);
     files_->Clear();
-    for (const std::string& n : SelectedFileNames(name.data(), name.size()))
+    for (const std::string& n : SelectedFileNames(name.data(), name.size(), params.nFileOffset))
         files_->Add(n);
     FileName = files_->Count() > 0 ? files_->Strings(0) : std::string(name.data());
     return true;

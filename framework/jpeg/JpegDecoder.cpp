@@ -23,6 +23,11 @@ constexpr std::size_t kMessageSize = 200;
 
 }  // namespace
 
+int JpegScaledSide(int side, int denom) {
+    if (side <= 0 || denom <= 0) return 0;
+    return static_cast<int>((static_cast<long long>(side) + denom - 1) / denom);
+}
+
 TJpegHeader ReadJpegHeader(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size == 0) throw EInvalidGraphic("JPEG error: empty data");
     QvJpegHeader h{};
@@ -44,9 +49,14 @@ void DecodeJpegInto(const std::uint8_t* data, std::size_t size, const TJpegHeade
                     std::size_t outSize, std::size_t stride, const TJpegDecodeOptions& options) {
     if (data == nullptr || size == 0) throw EInvalidGraphic("JPEG error: empty data");
     char message[kMessageSize];
-    const int status = qv_jpeg_decode(data, size, static_cast<unsigned>(header.Width),
-                                      static_cast<unsigned>(header.Height), options.MaxPixels, options.MaxScans, out,
-                                      outSize, stride, 0, message, sizeof message);
+    const int denom = options.ScaleDenom;
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8)
+        throw EInvalidGraphic("JPEG error: unsupported scale");
+    const int status = qv_jpeg_decode(data, size, static_cast<unsigned>(denom),
+                                      static_cast<unsigned>(JpegScaledSide(header.Width, denom)),
+                                      static_cast<unsigned>(JpegScaledSide(header.Height, denom)),
+                                      options.MaxPixels, options.MaxScans, out, outSize, stride, 0, message,
+                                      sizeof message);
     if (status != QV_JPEG_OK) Fail(status, message);
 }
 
@@ -58,10 +68,10 @@ TJpegPixels DecodeJpeg(const std::uint8_t* data, std::size_t size, const TJpegDe
     if (header.Width <= 0 || header.Height <= 0 || pixels > options.MaxPixels)
         Fail(QV_JPEG_TOO_LARGE, "");
     TJpegPixels out;
-    out.Width = header.Width;
-    out.Height = header.Height;
-    out.Stride = (static_cast<std::size_t>(header.Width) * 3 + 3) & ~std::size_t{3};
-    out.Bits.assign(out.Stride * static_cast<std::size_t>(header.Height), 0);
+    out.Width = JpegScaledSide(header.Width, options.ScaleDenom);
+    out.Height = JpegScaledSide(header.Height, options.ScaleDenom);
+    out.Stride = (static_cast<std::size_t>(out.Width) * 3 + 3) & ~std::size_t{3};
+    out.Bits.assign(out.Stride * static_cast<std::size_t>(out.Height), 0);
     DecodeJpegInto(data, size, header, out.Bits.data(), out.Bits.size(), out.Stride, options);
     return out;
 }

@@ -33,13 +33,19 @@ struct TJpegDecodeOptions {
     std::uint64_t MaxPixels = std::uint64_t{1} << 26;  // 64 Mpixel, 192 MB of pixels
     // Largest number of scans of a progressive file.
     unsigned MaxScans = 1000;
+    // 1, 2, 4 or 8: the picture decoded at that fraction of its size, each side
+    // rounded up (JpegScaledSide), for a small copy at a fraction of the work.
+    int ScaleDenom = 1;
 };
+
+// A side of length `side` decoded at 1 / denom.
+int JpegScaledSide(int side, int denom);
 
 // Reads the header: size, components, colour layout.
 // Raises EInvalidGraphic with libjpeg's text when the data is no JPEG.
 TJpegHeader ReadJpegHeader(const std::uint8_t* data, std::size_t size);
 
-// Decodes to 24 bits; grayscale is expanded, CMYK/YCCK converted (inverted
+// Decodes to 24 bits, at options.ScaleDenom; grayscale is expanded, CMYK/YCCK converted (inverted
 // Adobe data included). A stream cut short decodes as far as its data goes.
 // Raises EInvalidGraphic for data libjpeg rejects, an image above MaxPixels or
 // MaxScans, and colour layouts other than gray, YCbCr/RGB and CMYK/YCCK.
@@ -47,8 +53,8 @@ TJpegPixels DecodeJpeg(const std::uint8_t* data, std::size_t size, const TJpegDe
 
 // As DecodeJpeg, into a caller's buffer of the layout above (a 24-bit
 // bottom-up DIB section's bits, say): header is ReadJpegHeader's answer for
-// the same data; out holds at least stride x header.Height bytes, stride at
-// least 3 x header.Width. Raises EInvalidGraphic as DecodeJpeg does, and for
+// the same data; with w x h the size at options.ScaleDenom, out holds at least
+// stride x h bytes, stride at least 3 x w. Raises EInvalidGraphic as DecodeJpeg does, and for
 // a buffer that does not fit.
 void DecodeJpegInto(const std::uint8_t* data, std::size_t size, const TJpegHeader& header, std::uint8_t* out,
                     std::size_t outSize, std::size_t stride, const TJpegDecodeOptions& options = {});

@@ -178,9 +178,9 @@ static void StoreRow(const JSAMPLE* in, unsigned width, int colour, int adobe, u
     }
 }
 
-int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned expect_width, unsigned expect_height,
-                   unsigned long long max_pixels, unsigned max_scans, unsigned char* out, size_t out_size,
-                   size_t stride, int top_down, char* message, size_t message_size) {
+int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned scale_denom, unsigned expect_width,
+                   unsigned expect_height, unsigned long long max_pixels, unsigned max_scans, unsigned char* out,
+                   size_t out_size, size_t stride, int top_down, char* message, size_t message_size) {
     struct jpeg_decompress_struct cinfo;
     struct jpeg_source_mgr source;
     Guard guard;
@@ -207,8 +207,16 @@ int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned expect_width
         SetMessage(&guard, "image too large");
         longjmp(guard.jump, 1);
     }
-    if (header.width != expect_width || header.height != expect_height || stride < 3ull * header.width ||
-        (header.height > 0 && (out_size / stride < header.height))) {
+    if (scale_denom != 1 && scale_denom != 2 && scale_denom != 4 && scale_denom != 8) {
+        guard.status = QV_JPEG_BAD_BUFFER;
+        SetMessage(&guard, "unsupported scale");
+        longjmp(guard.jump, 1);
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = scale_denom;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (cinfo.output_width != expect_width || cinfo.output_height != expect_height ||
+        stride < 3ull * expect_width || (expect_height > 0 && (out_size / stride < expect_height))) {
         guard.status = QV_JPEG_BAD_BUFFER;
         SetMessage(&guard, "output buffer does not fit the image");
         longjmp(guard.jump, 1);
@@ -224,7 +232,7 @@ int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned expect_width
     }
 
     (void)jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width != header.width || cinfo.output_height != header.height) {
+    if (cinfo.output_width != expect_width || cinfo.output_height != expect_height) {
         guard.status = QV_JPEG_BAD_BUFFER;
         SetMessage(&guard, "unexpected output size");
         longjmp(guard.jump, 1);
@@ -237,8 +245,8 @@ int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned expect_width
         const JDIMENSION r = cinfo.output_scanline;
         unsigned char* target;
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-        target = out + (size_t)(top_down ? r : header.height - 1 - r) * stride;
-        StoreRow(row[0], header.width, header.colour, header.adobe, target);
+        target = out + (size_t)(top_down ? r : expect_height - 1 - r) * stride;
+        StoreRow(row[0], expect_width, header.colour, header.adobe, target);
     }
     (void)jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

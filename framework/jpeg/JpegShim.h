@@ -41,16 +41,17 @@ typedef struct QvJpegHeader {
 int qv_jpeg_read_header(const unsigned char* data, size_t size, QvJpegHeader* header, char* message,
                         size_t message_size);
 
-/* Decodes the JPEG into 24-bit B, G, R rows: image row r goes to
+/* Decodes the JPEG at 1 / scale_denom of its size (1, 2, 4 or 8; each side
+   rounded up) into 24-bit B, G, R rows: image row r goes to
    out + r * stride (top_down) or out + (height - 1 - r) * stride.
    Before decompression starts it rejects width x height above max_pixels
-   (computed in 64 bits) and an image whose size differs from expect_width x
-   expect_height; while reading it rejects more than max_scans scans. A stream
+   (computed in 64 bits, on the stored size) and an image whose decoded size
+   differs from expect_width x expect_height; while reading it rejects more than max_scans scans. A stream
    that ends early decodes as far as it goes (the rest stays as libjpeg fills
    it). */
-int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned expect_width, unsigned expect_height,
-                   unsigned long long max_pixels, unsigned max_scans, unsigned char* out, size_t out_size,
-                   size_t stride, int top_down, char* message, size_t message_size);
+int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned scale_denom, unsigned expect_width,
+                   unsigned expect_height, unsigned long long max_pixels, unsigned max_scans, unsigned char* out,
+                   size_t out_size, size_t stride, int top_down, char* message, size_t message_size);
 
 #ifdef __cplusplus
 }

@@ -60,7 +60,14 @@ inline BOOL CALLBACK CollectWindowsOf(HWND hwnd, LPARAM lp) {
 class Program {
 public:
 #ifdef QUORVANE_EXE
-    Program() : Program(QUORVANE_EXE) {}
+    // The program under test: the file named by QUORVANE_EXE_UNDER_TEST (the release twin of each
+    // end-to-end test names the optimised, stripped file users get), else the debug build.
+    Program() : Program(ExeUnderTest()) {}
+    static std::string ExeUnderTest() {
+        char path[MAX_PATH * 2] = {};
+        const DWORD n = GetEnvironmentVariableA("QUORVANE_EXE_UNDER_TEST", path, sizeof path);
+        return n > 0 && n < sizeof path ? std::string(path, n) : std::string(QUORVANE_EXE);
+    }
 #endif
     // Starts the program at `exe` (a Windows path). Does not wait for it.
     explicit Program(const std::string& exe) {

@@ -1,15 +1,23 @@
 // Wallpaper per desktop in the real Quorvane.exe: desktop 2 with a picture, desktop 3 with none,
 // desktop 1 never chosen (the user's own), desktop 4 a JPEG; each switch names its wallpaper in
 // the user's profile and the screen shows it; the page's previews show the GIF, the BMP and the
-// JPEG; a hostile GIF in the settings leaves its preview empty and the program switching.
+// JPEG; a hostile GIF in the settings leaves its preview empty and the program switching; the
+// profiles real machines hold (the wallpaper alone, style values stored as numbers, nothing) keep
+// the user's own wallpaper from the first start on; pictures picked through Browse with the real
+// mouse and keyboard reach their previews, the settings and the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/app/QuorvaneDriver_win.h"
+#include "tests/fixtures/BmpKinds.h"
+#include "tests/fixtures/MouseInput_win.h"
 #include "tests/fixtures/WinFarmClient_win.h"
 
 namespace {
@@ -35,6 +43,19 @@ void WriteDesktopValue(const char* name, const std::string& value) {
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
+}
+
+void WriteDesktopNumber(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+void DeleteDesktopValue(const char* name) {
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kDesktopKey, name);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -82,8 +103,8 @@ const std::vector<unsigned char> kHostileGif = {
 class WallpaperE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name :
-             {"Wallpaper", "WallpaperStyle", "TileWallpaper", "OriginalWallpaper"})
+        for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
+                                 "OriginalWallpaper", "ConvertedWallpaper"})
             saved_.push_back({name, ReadDesktopValue(name)});
         char tmp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, tmp);
@@ -100,34 +121,43 @@ protected:
         PutSetting("AppHotKey", "Shift+Ctrl+Q");
         // The user's own wallpaper is the converted one (the value equals the original): the
         // program's start-up, which registers the hot keys before it applies desktop 1's
-        // wallpaper, is over once "Wallpaper" names it.
+        // wallpaper, is over once "Wallpaper" names it. No style values, as in a fresh profile.
         WriteDesktopValue("Wallpaper", "C:\\original.jpg");
         WriteDesktopValue("OriginalWallpaper", "C:\\original.jpg");
         WriteDesktopValue("ConvertedWallpaper", own_);
-        WriteDesktopValue("WallpaperStyle", "0");
-        WriteDesktopValue("TileWallpaper", "0");
+        DeleteDesktopValue("WallpaperStyle");
+        DeleteDesktopValue("TileWallpaper");
     }
     void TearDown() override {
         DeleteSettings();
         std::string wallpaper;
         for (const auto& [name, value] : saved_) {
+            DeleteDesktopValue(name.c_str());
             if (value != "<missing>")
                 WriteDesktopValue(name.c_str(), value);
-            else
-                RegDeleteKeyValueA(HKEY_CURRENT_USER, kDesktopKey, name.c_str());
             if (name == "Wallpaper" && value != "<missing>")
                 wallpaper = value;
         }
         SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, wallpaper.data(), SPIF_UPDATEINIFILE);
         for (const std::string& f : {red_, own_, hostile_})
             DeleteFileA(f.c_str());
+        for (const std::string& f : extra_)
+            DeleteFileA(f.c_str());
         RemoveDirectoryA(dir_.c_str());
     }
     bool WallpaperBecomes(const std::string& value) {
         return winfarm::PumpUntil([&] { return ReadDesktopValue("Wallpaper") == value; });
     }
+    // A file of the test's own in the folder, removed at the end.
+    std::string Put(const std::string& name, const std::vector<unsigned char>& bytes) {
+        const std::string path = dir_ + "\\" + name;
+        WriteFileBytes(path, bytes);
+        extra_.push_back(path);
+        return path;
+    }
     std::vector<std::pair<std::string, std::string>> saved_;
     std::string dir_, red_, own_, hostile_;
+    std::vector<std::string> extra_;
 };
 
 BOOL CALLBACK CollectPreviews(HWND w, LPARAM p) {
@@ -218,6 +248,366 @@ TEST_F(WallpaperE2E, AHostileGifLeavesItsPreviewEmptyAndTheProgramSwitching) {
     EXPECT_TRUE(WallpaperBecomes("")) << "the switches go on";
     PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitExit(10000), 0u);
+}
+
+// ---- The Wallpaper page under the real mouse and keyboard ----
+
+struct ChildMatch {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<ChildMatch*>(p);
+    if ((*s->match)(w)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChild(HWND parent, const std::function<bool(HWND)>& match) {
+    ChildMatch search{&match, nullptr};
+    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string ClassOf(HWND w) {
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND w) {
+    char text[128] = {};
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+// The visible push button with this caption (the pages share captions: only the shown page's
+// buttons are visible).
+HWND VisibleButton(HWND manager, const std::string& caption) {
+    return FindChild(manager, [&](HWND w) {
+        return ClassOf(w) == "Button" && TextOf(w) == caption && IsWindowVisible(w);
+    });
+}
+
+// "None background.": the check box without a caption of its own (its label stands beside it).
+HWND NoneBackgroundBox(HWND manager) {
+    return FindChild(manager, [](HWND w) {
+        const LONG kind = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
+        return ClassOf(w) == "Button" && TextOf(w).empty() && IsWindowVisible(w) &&
+               (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_3STATE ||
+                kind == BS_AUTO3STATE);
+    });
+}
+
+// The four previews, left to right.
+std::vector<HWND> Previews(HWND manager) {
+    std::vector<HWND> previews;
+    EnumChildWindows(manager, &CollectPreviews, reinterpret_cast<LPARAM>(&previews));
+    std::sort(previews.begin(), previews.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    return previews;
+}
+
+// The screen's pixel at (x, y) of a window's client area.
+COLORREF ClientPixel(HWND w, int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(w, &at);
+    return ScreenPixel(at.x, at.y);
+}
+
+bool NearColour(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+bool ClickCentre(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    POINT at{r.right / 2, r.bottom / 2};
+    ClientToScreen(w, &at);
+    return mouse_input::Click(at);
+}
+
+// The program's open-file dialog, once it is shown.
+HWND PictureDialog(const Program& program) {
+    for (HWND w : program.Windows())
+        if (ClassOf(w) == "#32770" && IsWindowVisible(w))
+            return w;
+    return nullptr;
+}
+
+// What a preview should show at a point of its client area: the quadrant picture at its
+// stretched place, or one colour.
+struct Expected {
+    int x, y;
+    COLORREF colour;
+};
+
+COLORREF QuadrantColour(int q) {
+    const bmp_kinds::TRgb c = bmp_kinds::kQuadrants[q];
+    return RGB(c.r, c.g, c.b);
+}
+
+// The preview (96 x 72) of a quadrant picture: a point well inside each quadrant.
+std::vector<Expected> QuadrantPoints() {
+    return {{20, 15, QuadrantColour(0)},
+            {76, 15, QuadrantColour(1)},
+            {20, 57, QuadrantColour(2)},
+            {76, 57, QuadrantColour(3)}};
+}
+
+bool PreviewShows(HWND preview, const std::vector<Expected>& points) {
+    for (const Expected& e : points)
+        if (!NearColour(ClientPixel(preview, e.x, e.y), e.colour, 10))
+            return false;
+    return true;
+}
+
+std::string DescribePreview(HWND preview, const std::vector<Expected>& points) {
+    std::string out;
+    char text[64];
+    for (const Expected& e : points) {
+        const COLORREF c = ClientPixel(preview, e.x, e.y);
+        std::snprintf(text, sizeof text, "(%d,%d)=%d,%d,%d want %d,%d,%d ", e.x, e.y, GetRValue(c),
+                      GetGValue(c), GetBValue(c), GetRValue(e.colour), GetGValue(e.colour),
+                      GetBValue(e.colour));
+        out += text;
+    }
+    return out;
+}
+
+class WallpaperPage {
+public:
+    explicit WallpaperPage(Program& program) : program_(program) {}
+
+    // The manager window shown by its hot key, the Wallpapers page chosen on the side bar.
+    bool Open() {
+        if (winfarm::SendKeys("Ctrl+Shift+Q") != 0)
+            return false;
+        manager_ = program_.Manager();
+        if (!winfarm::PumpUntil([&] { return IsWindowVisible(manager_) != FALSE; }))
+            return false;
+        const HWND sideBar = FindWindowExA(manager_, nullptr, "TTkNavBar", nullptr);
+        if (sideBar == nullptr)
+            return false;
+        RECT bar{};
+        GetClientRect(sideBar, &bar);
+        POINT at{bar.right / 2, 5 + 71 * 2 + 27};
+        ClientToScreen(sideBar, &at);
+        if (!mouse_input::Click(at))
+            return false;
+        return winfarm::PumpUntil([&] { return Previews(manager_).size() == 4; });
+    }
+    HWND Manager() const { return manager_; }
+    HWND Preview(int n) const { return Previews(manager_)[static_cast<std::size_t>(n - 1)]; }
+
+    // Preview n selected, "None background." unticked, Browse, the full path typed into the
+    // dialog's file name and Enter, as a user does it.
+    ::testing::AssertionResult Pick(int n, const std::string& file) {
+        if (!ClickCentre(Preview(n)))
+            return ::testing::AssertionFailure() << "the pointer did not reach preview " << n;
+        winfarm::PumpUntil([] { return false; }, 150);
+        const HWND none = NoneBackgroundBox(manager_);
+        if (none == nullptr)
+            return ::testing::AssertionFailure() << "no \"None background.\" box";
+        if (SendMessageA(none, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            ClickCentre(none);
+            if (!winfarm::PumpUntil(
+                    [&] { return SendMessageA(none, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }))
+                return ::testing::AssertionFailure() << "the box stays ticked";
+        }
+        const HWND browse = VisibleButton(manager_, "Browse");
+        if (browse == nullptr ||
+            !winfarm::PumpUntil([&] { return IsWindowEnabled(browse) != FALSE; }))
+            return ::testing::AssertionFailure() << "Browse is not there or not enabled";
+        ClickCentre(browse);
+        HWND dialog = nullptr;
+        if (!winfarm::PumpUntil([&] { return (dialog = PictureDialog(program_)) != nullptr; },
+                                10000))
+            return ::testing::AssertionFailure() << "no picture dialog";
+        winfarm::PumpUntil([&] { return GetForegroundWindow() == dialog; }, 3000);
+        winfarm::PumpUntil([] { return false; }, 300);
+        if (winfarm::TypeText(file) != 0 || winfarm::SendKeys("Enter") != 0)
+            return ::testing::AssertionFailure() << "typing refused";
+        if (!winfarm::PumpUntil([&] { return PictureDialog(program_) == nullptr; }, 10000))
+            return ::testing::AssertionFailure() << "the dialog stays open";
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    Program& program_;
+    HWND manager_ = nullptr;
+};
+
+// BMP files of the kinds common tools write, a GIF and a JPEG, each picked through Browse into
+// its own preview: the preview shows it, OK stores the four choices, and each switch names its
+// wallpaper in the user's profile; a hostile file picked afterwards changes nothing and keeps
+// the preview's picture.
+TEST_F(WallpaperE2E, PicturesPickedThroughBrowseWithTheRealMouseAndKeyboard) {
+    const std::vector<bmp_kinds::TKind>& kinds = bmp_kinds::Kinds();
+    const std::string bmp24 = Put("plain 24.bmp", bmp_kinds::Make(kinds[0]));
+    const std::string bmp32 = Put("alpha 32.bmp", bmp_kinds::Make(kinds[5]));
+    // A file no preview shows yet, so that the pick decodes it.
+    const std::string gif = Put("picked.gif", kGreenGif);
+    // A fresh profile: no settings key (every desktop takes the user's own wallpaper), no style
+    // values.
+    DeleteSettings();
+    PutSetting("ShowDeskbandHelp", "FALSE");
+    PutSetting("AppHotKey", "Shift+Ctrl+Q");
+    struct Choice {
+        int desk;
+        std::string file;
+        std::vector<Expected> shows;
+    };
+    const std::vector<Choice> choices = {
+        {1, bmp24, QuadrantPoints()},
+        {2, bmp32, QuadrantPoints()},
+        {3, gif, {{48, 36, RGB(0x00, 0xC0, 0x00)}}},
+        {4, QUORVANE_TEST_JPEG, {{10, 36, RGB(255, 0, 0)}, {86, 36, RGB(0, 0, 255)}}}};
+
+    Program program;
+    ASSERT_TRUE(program.WaitReady());
+    WallpaperPage page(program);
+    ASSERT_TRUE(page.Open());
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(page.Pick(c.desk, c.file));
+        const HWND preview = page.Preview(c.desk);
+        EXPECT_TRUE(winfarm::PumpUntil([&] { return PreviewShows(preview, c.shows); }, 3000))
+            << DescribePreview(preview, c.shows);
+    }
+    const HWND ok = VisibleButton(page.Manager(), "OK");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowEnabled(ok) != FALSE; }));
+    ASSERT_TRUE(ClickCentre(ok));
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return GetSetting("WPDesk4File") == QUORVANE_TEST_JPEG; }));
+    for (const Choice& c : choices) {
+        const std::string n = std::to_string(c.desk);
+        EXPECT_EQ(GetSetting("WPDesk" + n + "File"), c.file);
+        EXPECT_EQ(GetSetting("WPDesk" + n + "Style"), "0")
+            << "the position shown: Center, that of the user's own wallpaper";
+    }
+    EXPECT_TRUE(WallpaperBecomes(bmp24)) << "OK applies the active desktop's";
+
+    for (int desk : {2, 3, 4, 1}) {
+        SCOPED_TRACE(desk);
+        ASSERT_EQ(winfarm::SendKeys("Alt+" + std::to_string(desk)), 0u);
+        EXPECT_TRUE(WallpaperBecomes(choices[static_cast<std::size_t>(desk - 1)].file));
+        EXPECT_EQ(ReadDesktopValue("WallpaperStyle"), "0");
+        ASSERT_TRUE(program.Running());
+    }
+
+    // A hostile file picked for desktop 2: the dialog takes it, the preview keeps its picture,
+    // nothing is stored or applied.
+    if (!IsWindowVisible(page.Manager()))
+        ASSERT_EQ(winfarm::SendKeys("Ctrl+Shift+Q"), 0u);
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowVisible(page.Manager()) != FALSE; }));
+    ASSERT_TRUE(page.Pick(2, hostile_));
+    winfarm::PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(PreviewShows(page.Preview(2), QuadrantPoints()))
+        << DescribePreview(page.Preview(2), QuadrantPoints());
+    EXPECT_FALSE(IsWindowEnabled(ok)) << "nothing to store";
+    EXPECT_EQ(GetSetting("WPDesk2File"), bmp32);
+    ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+    EXPECT_TRUE(WallpaperBecomes(bmp32));
+    EXPECT_TRUE(program.Running());
+
+    PostMessageA(page.Manager(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitExit(10000), 0u);
+}
+
+// The user's own wallpaper from the first start on, in the profiles real machines hold:
+// "Wallpaper" alone (a fresh profile), style values stored as numbers, no wallpaper at all.
+// Nothing writes the style values first. The first start (no settings key, the band help dialog
+// up) leaves the user's setting as it is; a later start with desktop 2 given its own picture shows
+// the user's own in desktop 1's preview and on the screen, and brings it back after Alt+2, Alt+1.
+TEST_F(WallpaperE2E, TheUsersOwnWallpaperSurvivesEveryProfileFromTheFirstStartOn) {
+    struct Profile {
+        const char* what;
+        bool wallpaper;
+        bool numbers;
+    };
+    const std::string other = Put("other.bmp", SolidBmp(20, 20, 200));
+    for (const Profile& profile : {Profile{"\"Wallpaper\" alone", true, false},
+                                   Profile{"style values stored as REG_DWORD", true, true},
+                                   Profile{"no wallpaper at all", false, false}}) {
+        SCOPED_TRACE(profile.what);
+        const std::string own = profile.wallpaper ? red_ : std::string();
+        auto writeProfile = [&] {
+            for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
+                                     "OriginalWallpaper", "ConvertedWallpaper"})
+                DeleteDesktopValue(name);
+            WriteDesktopValue("Wallpaper", own);
+            if (profile.numbers) {
+                WriteDesktopNumber("WallpaperStyle", 0);
+                WriteDesktopNumber("TileWallpaper", 1);
+            }
+        };
+        writeProfile();
+        DeleteSettings();
+        {
+            Program first;
+            ASSERT_TRUE(winfarm::PumpUntil([&] { return first.HelpDialog() != nullptr; }, 15000));
+            const HWND dialog = first.HelpDialog();
+            ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowVisible(dialog) != FALSE; }));
+            winfarm::PumpUntil([] { return false; }, 700);
+            EXPECT_EQ(ReadDesktopValue("Wallpaper"), own) << "while the help dialog is up";
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(winfarm::PumpUntil([&] { return first.HelpDialog() == nullptr; }));
+            ASSERT_TRUE(first.WaitReady());
+            for (const char* keys : {"Alt+2", "Alt+1"}) {
+                ASSERT_EQ(winfarm::SendKeys(keys), 0u);
+                winfarm::PumpUntil([] { return false; }, 500);
+                EXPECT_EQ(ReadDesktopValue("Wallpaper"), own) << "first start, after " << keys;
+            }
+            PostMessageA(first.Manager(), WM_CLOSE, 0, 0);
+            EXPECT_EQ(first.WaitExit(10000), 0u);
+        }
+
+        writeProfile();
+        DeleteSettings();
+        PutSetting("ShowDeskbandHelp", "FALSE");
+        PutSetting("AppHotKey", "Shift+Ctrl+Q");
+        PutSetting("WPDesk2File", other);
+        PutSetting("WPDesk2Style", "1");
+        Program program;
+        ASSERT_TRUE(program.WaitReady());
+        winfarm::PumpUntil([] { return false; }, 500);
+        EXPECT_EQ(ReadDesktopValue("Wallpaper"), own) << "after start-up";
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(other));
+        ASSERT_EQ(winfarm::SendKeys("Alt+1"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(own)) << "desktop 1's is the user's own again";
+        if (profile.wallpaper) {
+            // Centred or tiled: the screen's middle shows the picture.
+            EXPECT_TRUE(
+                winfarm::PumpUntil([] { return ScreenPixel(640, 512) == RGB(220, 20, 20); }))
+                << "the screen shows the user's own picture";
+        }
+        WallpaperPage page(program);
+        ASSERT_TRUE(page.Open());
+        const HWND one = page.Preview(1), two = page.Preview(2), three = page.Preview(3);
+        EXPECT_TRUE(winfarm::PumpUntil(
+            [&] { return ClientPixel(two, 48, 36) == RGB(20, 20, 200); }, 3000))
+            << "desktop 2's preview shows its picture";
+        // Desktops 1 and 3, never chosen, show the user's own; without one, they are empty and
+        // show the desktop's colour.
+        const COLORREF ownShown =
+            profile.wallpaper ? RGB(220, 20, 20) : GetSysColor(COLOR_BACKGROUND);
+        EXPECT_TRUE(winfarm::PumpUntil([&] { return ClientPixel(three, 48, 36) == ownShown; }, 3000))
+            << std::hex << ClientPixel(three, 48, 36);
+        EXPECT_EQ(ClientPixel(one, 48, 36), ownShown);
+        PostMessageA(page.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(10000), 0u);
+    }
 }
 
 // For a look at a desktop with its wallpaper and at the page (run with

@@ -35,31 +35,60 @@ TEST(Wallpaper, TheUsersOwnWallpaper) {
     EXPECT_EQ(w.Style, 1);
     store.Put(kDesktopKey, "Wallpaper", "C:\\orig.jpg");
     EXPECT_EQ(ReadSystemWallpaper(store).File, "C:\\conv.bmp") << "the original: the converted one";
-    // A style that is not decimal ends the read: nothing after it, the files stay empty.
-    store.Put(kDesktopKey, "TileWallpaper", "tiled");
-    w = ReadSystemWallpaper(store);
-    EXPECT_EQ(w.File, "");
-    EXPECT_EQ(w.Style, 0);
     TFakeSettingsStore none;
     EXPECT_EQ(ReadSystemWallpaper(none).File, "") << "no key";
-    TFakeSettingsStore typed;
-    typed.PutNumber(kDesktopKey, "WallpaperStyle");
-    EXPECT_EQ(ReadSystemWallpaper(typed).File, "") << "a value of another type";
 }
 
-// Pictures that load unless their file is in `broken`.
+// What real profiles hold: a fresh one has "Wallpaper" alone, others keep the style values as
+// numbers or hold text that is not decimal. None of it may cost the user's own picture.
+TEST(Wallpaper, TheUsersOwnWallpaperSurvivesStyleValuesThatCannotBeRead) {
+    struct Case {
+        const char* what;
+        const char* style; // nullptr: missing; "#": a REG_DWORD
+        const char* tile;
+        int want;
+    };
+    for (const Case& c : {Case{"no style values (a fresh profile)", nullptr, nullptr, 0},
+                          Case{"empty style values", "", "", 0},
+                          Case{"numbers stored as REG_DWORD", "#", "#", 0},
+                          Case{"a style that is not decimal", "stretch", "1", 1},
+                          Case{"a tile value that is not decimal", "2", "tiled", 2},
+                          Case{"tile readable, style a REG_DWORD", "#", "1", 1}}) {
+        TFakeSettingsStore store;
+        store.Put(kDesktopKey, "Wallpaper", "C:\\own.bmp");
+        const std::pair<const char*, const char*> styles[] = {{"WallpaperStyle", c.style},
+                                                              {"TileWallpaper", c.tile}};
+        for (auto [name, value] : styles) {
+            if (value == nullptr)
+                continue;
+            if (std::string(value) == "#")
+                store.PutNumber(kDesktopKey, name);
+            else
+                store.Put(kDesktopKey, name, value);
+        }
+        const TSystemWallpaper w = ReadSystemWallpaper(store);
+        EXPECT_EQ(w.File, "C:\\own.bmp") << c.what;
+        EXPECT_EQ(w.Style, c.want) << c.what;
+    }
+}
+
+// Pictures that load unless their file is in `broken`; a failed load keeps what the preview
+// showed, as the real previews do. `loads` counts the files read.
 struct FakePictures : TPreviewPictures {
     std::set<std::string> broken;
     std::array<std::string, 4> shown; // "" = empty
+    int loads = 0;
     bool Load(int n, const std::string& file) override {
-        if (broken.count(file) > 0) {
-            shown[static_cast<std::size_t>(n - 1)].clear();
+        ++loads;
+        if (broken.count(file) > 0)
             return false;
-        }
         shown[static_cast<std::size_t>(n - 1)] = file;
         return true;
     }
     void Clear(int n) override { shown[static_cast<std::size_t>(n - 1)].clear(); }
+    bool Shows(int n, const std::string& file) override {
+        return shown[static_cast<std::size_t>(n - 1)] == file && broken.count(file) == 0;
+    }
 };
 
 struct PageBed {
@@ -111,11 +140,13 @@ TEST(Wallpaper, PickingAFileAPositionAndNone) {
     EXPECT_TRUE(b.page.Edited);
     EXPECT_EQ(b.prefsChanged, 1);
 
-    // A file that cannot be read changes nothing.
+    // A file that cannot be read changes nothing: the file, the position, the picture shown.
     b.page.Edited = false;
     b.pictures.broken = {"C:\\bad.gif"};
     EXPECT_FALSE(b.page.SelectWPFile("C:\\bad.gif"));
     EXPECT_EQ(b.page.Previews[0].File, "C:\\one.bmp");
+    EXPECT_EQ(b.pictures.shown[0], "C:\\one.bmp") << "the old picture stays";
+    EXPECT_FALSE(b.page.ChoiceFor(0).Unreadable) << "and is still applied";
     EXPECT_FALSE(b.page.Edited);
     EXPECT_TRUE(b.page.SelectWPFile("C:\\new.jpg"));
     EXPECT_EQ(b.page.Previews[0].File, "C:\\new.jpg");
@@ -204,7 +235,7 @@ TEST(Wallpaper, TheChoiceOfEachDesktop) {
     EXPECT_EQ(b.page.ChoiceFor(1).Style, 1);
     EXPECT_TRUE(b.page.ChoiceFor(2).None);
     EXPECT_TRUE(b.page.ChoiceFor(7).None) << "out of range: none";
-    // A file that cannot be read is kept but never applied.
+    // A file that cannot be read is kept but not applied.
     b.pictures.broken = {"C:\\hostile.gif"};
     b.values.WPDeskFile[3] = "C:\\hostile.gif";
     b.page.LoadWallpaper(b.values, b.system);
@@ -216,6 +247,35 @@ TEST(Wallpaper, TheChoiceOfEachDesktop) {
     ApplyWallpaper(hostile, store, system);
     EXPECT_TRUE(system.log.empty());
     EXPECT_TRUE(store.log.empty());
+}
+
+// Whether a file can be applied is decided when it is applied: a share that was not ready when
+// the program started with Windows, or a decode that ran out of memory, is tried again; a file
+// that went since is not applied; a file still shown is not read again.
+TEST(Wallpaper, ReadabilityIsDecidedWhenTheWallpaperIsApplied) {
+    PageBed b;
+    b.values.WPDeskFile = {"\\\\server\\share\\late.bmp", "C:\\two.bmp", "none", "none"};
+    b.pictures.broken = {"\\\\server\\share\\late.bmp"};
+    b.page.LoadWallpaper(b.values, b.system);
+    EXPECT_TRUE(b.page.ChoiceFor(0).Unreadable) << "not ready yet";
+    EXPECT_EQ(b.pictures.shown[0], "");
+
+    b.pictures.broken.clear(); // the share is up
+    const TWallpaperChoice late = b.page.ChoiceFor(0);
+    EXPECT_FALSE(late.Unreadable);
+    EXPECT_EQ(late.File, "\\\\server\\share\\late.bmp");
+    EXPECT_EQ(b.pictures.shown[0], "\\\\server\\share\\late.bmp") << "its preview shows it now";
+
+    const int loads = b.pictures.loads;
+    EXPECT_FALSE(b.page.ChoiceFor(1).Unreadable);
+    EXPECT_FALSE(b.page.ChoiceFor(0).Unreadable);
+    EXPECT_EQ(b.pictures.loads, loads) << "a file its preview shows is not read again";
+
+    b.pictures.broken = {"C:\\two.bmp"}; // deleted, or the drive gone
+    EXPECT_TRUE(b.page.ChoiceFor(1).Unreadable);
+    EXPECT_EQ(b.pictures.shown[1], "") << "an empty preview, as at start-up";
+    b.pictures.broken.clear();
+    EXPECT_FALSE(b.page.ChoiceFor(1).Unreadable) << "and back when the file is";
 }
 
 } // namespace

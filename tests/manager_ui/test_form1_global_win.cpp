@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "components/trayicon/TrayIcon_win.h"
 #include "controls/TkComCtrls_win.h"
+#include "controls/TkFileEdit_win.h"
 #include "controls/TkLinkLabel_win.h"
 #include "controls/TkNavBar_win.h"
 #include "framework/actionbars/ActionMainMenuBar_win.h"
@@ -24,7 +27,9 @@
 #include "framework/core/ShortCut.h"
 #include "framework/gui/Application_win.h"
 #include "manager_ui/Form1_win.h"
+#include "raster/Image32_win.h"
 #include "tests/app/QuorvaneDriver_win.h"
+#include "tests/fixtures/BmpKinds.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/fixtures/WinFarmClient_win.h"
 
@@ -264,6 +269,90 @@ TEST_F(Form1Test, CancelKeepsTheEditsAndReopeningRestoresTheSettings) {
     EXPECT_EQ(form->Combo_SwitchKey->ItemIndex(), 0);
     EXPECT_FALSE(form->BtnOK->Enabled());
     EXPECT_EQ(form->ActivePage(), 1);
+}
+
+// The user's wallpaper values under "Control Panel\\Desktop", put back as they were.
+class SavedDesktopWallpaper {
+public:
+    SavedDesktopWallpaper() {
+        for (const char* name : {"Wallpaper", "OriginalWallpaper", "WallpaperStyle", "TileWallpaper"}) {
+            char buffer[1024] = {};
+            DWORD size = sizeof buffer - 1;
+            const bool present = RegGetValueA(HKEY_CURRENT_USER, kKey, name, RRF_RT_REG_SZ, nullptr,
+                                              buffer, &size) == ERROR_SUCCESS;
+            saved_.push_back({name, present, buffer});
+        }
+    }
+    ~SavedDesktopWallpaper() {
+        for (const Value& v : saved_) {
+            RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, v.name);
+            if (v.present)
+                Write(v.name, v.text);
+        }
+    }
+    static void Write(const char* name, const std::string& text) {
+        RegSetKeyValueA(HKEY_CURRENT_USER, kKey, name, REG_SZ, text.c_str(),
+                        static_cast<DWORD>(text.size() + 1));
+    }
+
+private:
+    static constexpr const char* kKey = "Control Panel\\Desktop";
+    struct Value {
+        const char* name;
+        bool present;
+        std::string text;
+    };
+    std::vector<Value> saved_;
+};
+
+std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    char dir[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+// Each preview keeps its picture at its own size, as it shows it, not the file's pixels (a photo
+// of many megapixels on four desktops would otherwise stay in memory for the whole run); a pick
+// that cannot be loaded keeps the picture the preview had, as the page keeps its file.
+TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
+    SavedDesktopWallpaper saved;
+    const bmp_kinds::TKind& kind = bmp_kinds::Kinds()[0];
+    const std::string big = WriteTempFile("qv_form_big.bmp", bmp_kinds::Make(kind, 1600, 1200));
+    const std::string bad = WriteTempFile("qv_form_bad.bmp", {'B', 'M', 0xFF, 0xFF, 0, 0, 1, 2});
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "OriginalWallpaper");
+    SavedDesktopWallpaper::Write("Wallpaper", big);
+    CreateForm();
+    auto expectQuadrants = [&](TImage32* preview) {
+        TBitmap32* b = preview->Bitmap();
+        ASSERT_EQ(b->Width(), preview->ClientWidth());
+        ASSERT_EQ(b->Height(), preview->ClientHeight());
+        ASSERT_EQ(b->Width(), 96);
+        for (const auto& [x, y, q] : {std::tuple{10, 10, 0}, {85, 10, 1}, {10, 60, 2}, {85, 60, 3}}) {
+            const bmp_kinds::TRgb c = bmp_kinds::kQuadrants[q];
+            EXPECT_EQ(b->Pixel(x, y) & 0xFFFFFF,
+                      (TColor32{c.r} << 16) | (TColor32{c.g} << 8) | c.b)
+                << x << "," << y;
+        }
+    };
+    for (TImage32* preview : form->WPPreview) {
+        SCOPED_TRACE(preview->Name());
+        expectQuadrants(preview);
+    }
+    form->Wallpapers1->Click();
+    form->WPFileSelect->SetFileName(bad);
+    SCOPED_TRACE("after a pick that cannot be loaded");
+    expectQuadrants(form->WPPreview[0]);
+    EXPECT_FALSE(form->BtnOKWP->Enabled()) << "nothing changed";
+    form->Free();
+    form = nullptr;
+    DeleteFileA(big.c_str());
+    DeleteFileA(bad.c_str());
 }
 
 // Minimise and close only hide the window: no minimised frame, and the program lives on.

@@ -19,6 +19,7 @@
 #include "framework/graphics/Metafile_win.h"
 #include "framework/graphics/Picture_win.h"
 #include "raster/DibStorage_win.h"
+#include "tests/fixtures/BmpKinds.h"
 #include "tests/framework/graphics/GraphicsTestData.h"
 
 using namespace BitmapTest;
@@ -233,6 +234,28 @@ TEST_F(BitmapWin, LoadPictureFileOfBmpAndJpeg) {
     EXPECT_TRUE(Near(b->Pixel(15, 7), 0xFF0000FFu)) << std::hex << b->Pixel(15, 7);
     EXPECT_EQ(AlphaComponent(b->Pixel(7, 4)), 255u);
     UnregisterJPEGImage();
+}
+
+// The kinds of BMP that common tools write load with their colours and their rows the right way
+// up (a 32-bit file's fourth byte is its alpha, whatever it holds).
+TEST_F(BitmapWin, LoadPictureFileOfTheBmpKindsCommonToolsWrite) {
+    for (const bmp_kinds::TKind& kind : bmp_kinds::Kinds()) {
+        SCOPED_TRACE(kind.Name);
+        const int w = 33, h = 10;
+        const std::string f = TempFile("kind.bmp", bmp_kinds::Make(kind, w, h));
+        Owned b;
+        EXPECT_NO_THROW(b->LoadPictureFile(f));
+        DeleteFileA(f.c_str());
+        ASSERT_EQ(b->Width(), w);
+        ASSERT_EQ(b->Height(), h);
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1},
+                                   std::pair{w / 2 - 1, h / 2 - 1}, {w / 2, h / 2}}) {
+            const bmp_kinds::TRgb c = bmp_kinds::kQuadrants[bmp_kinds::QuadrantOf(x, y, w, h)];
+            const TColor32 want = (TColor32{c.r} << 16) | (TColor32{c.g} << 8) | c.b;
+            EXPECT_TRUE(Near(b->Pixel(x, y) & 0xFFFFFF, want, 8))
+                << x << "," << y << ": " << std::hex << b->Pixel(x, y) << " for " << want;
+        }
+    }
 }
 
 TEST_F(BitmapWin, LoadPictureFileOfBadFilesRaises) {

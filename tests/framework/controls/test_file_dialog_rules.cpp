@@ -59,18 +59,35 @@ TEST(FileDialogRules, OptionsMapToTheDialogFlags) {
 
 TEST(FileDialogRules, SelectedNamesAreReadWithinTheBuffer) {
     const std::string one = "C:\\pics\\a.bmp\0\0"s;
-    EXPECT_EQ(SelectedFileNames(one.data(), one.size()),
+    EXPECT_EQ(SelectedFileNames(one.data(), one.size(), 8),
               (std::vector<std::string>{"C:\\pics\\a.bmp"}));
     const std::string many = "C:\\pics\0a.bmp\0b c.gif\0\0"s;
     const std::string folder = "C:\\pics"s + PathDelim;
-    EXPECT_EQ(SelectedFileNames(many.data(), many.size()),
+    EXPECT_EQ(SelectedFileNames(many.data(), many.size(), 8),
               (std::vector<std::string>{folder + "a.bmp", folder + "b c.gif"}));
     const std::string unended =
         "C:\\x\0ab"s; // no final NULs: the last name ends at the buffer's end
-    EXPECT_EQ(SelectedFileNames(unended.data(), unended.size()),
+    EXPECT_EQ(SelectedFileNames(unended.data(), unended.size(), 5),
               (std::vector<std::string>{"C:\\x"s + PathDelim + "ab"}));
-    EXPECT_TRUE(SelectedFileNames(nullptr, 10).empty());
-    EXPECT_TRUE(SelectedFileNames("\0", 1).empty());
+    EXPECT_TRUE(SelectedFileNames(nullptr, 10, 0).empty());
+    EXPECT_TRUE(SelectedFileNames("\0", 1, 0).empty());
+    EXPECT_TRUE(SelectedFileNames("\0", 1, 1).empty());
+    EXPECT_EQ(SelectedFileNames("ab", 2, 9), (std::vector<std::string>{"ab"}))
+        << "an offset past the buffer";
+}
+
+// The system may leave its own scratch after a single name (seen: a typed full path came back as
+// "C:\dir\picked.gif", a NUL, then "p"): only the offset of the file name tells a multiple
+// selection, whose folder is ended by a NUL, from one name, which is ended by its file name.
+TEST(FileDialogRules, WhatFollowsASingleNameIsNotAName) {
+    for (const std::string& buffer :
+         {"C:\\dir\\picked.gif\0p\0\0"s, "C:\\dir\\hostile.gif\0b16x8.jpg\0"s,
+          "C:\\dir\\a.bmp\0stale\0names\0\0"s}) {
+        const std::size_t offset = buffer.find_last_of('\\', buffer.find('\0')) + 1;
+        const std::vector<std::string> names = SelectedFileNames(buffer.data(), buffer.size(), offset);
+        ASSERT_EQ(names.size(), 1u) << buffer;
+        EXPECT_EQ(names[0], buffer.substr(0, buffer.find('\0')));
+    }
 }
 
 } // namespace

@@ -80,6 +80,37 @@ TEST(JpegDecoder, DecodesEachColourLayoutToBgrRows) {
     }
 }
 
+// A reduced decode: each side divided and rounded up, the colours of the full picture, every
+// colour layout; a scale libjpeg does not offer is refused.
+TEST(JpegDecoder, DecodesAtAReducedScale) {
+    struct Case {
+        const char* file;
+        int denom, width, height;
+        std::uint32_t left, right;
+    };
+    for (const Case& c : {Case{"rgb16x8.jpg", 2, 8, 4, 0xFF0000, 0x0000FF},
+                          Case{"rgb16x8.jpg", 8, 2, 1, 0xFF0000, 0x0000FF},
+                          Case{"progressive16x8.jpg", 4, 4, 2, 0xFF0000, 0x0000FF},
+                          Case{"gray9x7.jpg", 4, 3, 2, 0x808080, 0x808080},
+                          Case{"gray9x7.jpg", 8, 2, 1, 0x808080, 0x808080},
+                          Case{"cmyk8x8.jpg", 2, 4, 4, 0xFF0000, 0xFF0000}}) {
+        SCOPED_TRACE(std::string(c.file) + " at 1/" + std::to_string(c.denom));
+        TJpegDecodeOptions options;
+        options.ScaleDenom = c.denom;
+        const TJpegPixels p = Decode(ReadGraphicsFixture(c.file), options);
+        ASSERT_EQ(p.Width, c.width);
+        ASSERT_EQ(p.Height, c.height);
+        EXPECT_EQ(p.Stride, (static_cast<std::size_t>(c.width) * 3 + 3) & ~std::size_t{3});
+        ExpectNear(Rgb(p, 0, 0), c.left, 40);
+        ExpectNear(Rgb(p, c.width - 1, c.height - 1), c.right, 40);
+    }
+    for (int denom : {0, 3, 16, -2}) {
+        TJpegDecodeOptions options;
+        options.ScaleDenom = denom;
+        EXPECT_THROW(Decode(ReadGraphicsFixture("rgb16x8.jpg"), options), EInvalidGraphic) << denom;
+    }
+}
+
 TEST(JpegDecoder, CmykWithoutAdobeMarkerIsNotInverted) {
     Bytes data = ReadGraphicsFixture("cmyk8x8.jpg");
     bool found = false;
