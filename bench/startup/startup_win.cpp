@@ -1,6 +1,10 @@
 // Starts Quorvane.exe several times (no band, no help dialog) and measures the time from process
 // creation until it waits idle in its message loop, and its working set then. Prints
-// "startup: ms=X working_set_kb=Y" with the medians.
+// "startup: ms=X working_set_kb=Y" with the medians of a start without a wallpaper, then the
+// same start with a 6000 x 4000 JPEG as the user's own wallpaper (on all four desktops, none of
+// which has chosen its own), the two started alternately:
+// "startup: case=wallpaper_24mp ms=... base_ms=... ratio=... working_set_kb=... base_kb=...
+// extra_kb=...".
 #include <windows.h>
 // After windows.h.
 #include <psapi.h>
@@ -45,51 +49,95 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+struct Start {
+    double ms = 0;
+    double kb = 0;
+};
+
+void SetDesktopWallpaper(const char* file) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, "Wallpaper", 0, REG_SZ, reinterpret_cast<const BYTE*>(file),
+                   static_cast<DWORD>(lstrlenA(file) + 1));
+    RegDeleteValueA(key, "OriginalWallpaper");
+    RegCloseKey(key);
+}
+
+std::string DesktopWallpaper() {
+    char buffer[MAX_PATH * 2] = {};
+    DWORD size = sizeof buffer - 1;
+    if (RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ,
+                     nullptr, buffer, &size) != ERROR_SUCCESS)
+        return std::string();
+    return buffer;
+}
+
+// One start to the idle loop; false when the program cannot be started.
+bool StartOnce(LARGE_INTEGER frequency, Start& out) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" QUORVANE_EXE "\"";
+    LARGE_INTEGER start, idle;
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessA(QUORVANE_EXE, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi)) {
+        std::fprintf(stderr, "startup: cannot start %s\n", QUORVANE_EXE);
+        return false;
+    }
+    Manager m{pi.dwProcessId, nullptr};
+    for (int i = 0; i < 3000 && m.found == nullptr; ++i) {
+        EnumWindows(FindManager, reinterpret_cast<LPARAM>(&m));
+        if (m.found == nullptr)
+            Sleep(1);
+    }
+    WaitForInputIdle(pi.hProcess, 15000);
+    QueryPerformanceCounter(&idle);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(pi.hProcess, &counters, sizeof counters);
+    out.ms = 1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) /
+             static_cast<double>(frequency.QuadPart);
+    out.kb = static_cast<double>(counters.WorkingSetSize) / 1024.0;
+    if (m.found != nullptr)
+        PostMessageA(m.found, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
 }  // namespace
 
 int main() {
     PutSetting("ShowDeskbandHelp", "FALSE");
     PutSetting("TBHandle", "0");
+    const std::string usersOwn = DesktopWallpaper();
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    std::vector<double> ms;
-    std::vector<double> kb;
-    for (int run = 0; run < 7; ++run) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string command = "\"" QUORVANE_EXE "\"";
-        LARGE_INTEGER start, idle;
-        QueryPerformanceCounter(&start);
-        if (!CreateProcessA(QUORVANE_EXE, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &si, &pi)) {
-            std::fprintf(stderr, "startup: cannot start %s\n", QUORVANE_EXE);
-            return 1;
+    std::vector<double> ms, kb, wallMs, wallKb;
+    // The first round warms the caches of the loader and of the file; it is not counted.
+    for (int round = 0; round < 10; ++round) {
+        for (bool wallpaper : {round % 2 == 0, round % 2 != 0}) {
+            SetDesktopWallpaper(wallpaper ? QUORVANE_BENCH_JPEG : "");
+            Start s;
+            if (!StartOnce(frequency, s))
+                return 1;
+            if (round == 0)
+                continue;
+            (wallpaper ? wallMs : ms).push_back(s.ms);
+            (wallpaper ? wallKb : kb).push_back(s.kb);
         }
-        Manager m{pi.dwProcessId, nullptr};
-        for (int i = 0; i < 3000 && m.found == nullptr; ++i) {
-            EnumWindows(FindManager, reinterpret_cast<LPARAM>(&m));
-            if (m.found == nullptr)
-                Sleep(1);
-        }
-        WaitForInputIdle(pi.hProcess, 15000);
-        QueryPerformanceCounter(&idle);
-        PROCESS_MEMORY_COUNTERS counters{};
-        counters.cb = sizeof counters;
-        GetProcessMemoryInfo(pi.hProcess, &counters, sizeof counters);
-        // The first run warms the caches of the loader; it is not counted.
-        if (run > 0) {
-            ms.push_back(1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) /
-                         static_cast<double>(frequency.QuadPart));
-            kb.push_back(static_cast<double>(counters.WorkingSetSize) / 1024.0);
-        }
-        if (m.found != nullptr)
-            PostMessageA(m.found, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(pi.hProcess, 1);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
     }
-    std::printf("startup: ms=%.1f working_set_kb=%.0f\n", Median(ms), Median(kb));
+    SetDesktopWallpaper(usersOwn.c_str());
+    const double baseMs = Median(ms), baseKb = Median(kb);
+    const double wMs = Median(wallMs), wKb = Median(wallKb);
+    std::printf("startup: ms=%.1f working_set_kb=%.0f\n", baseMs, baseKb);
+    std::printf("startup: case=wallpaper_24mp ms=%.1f base_ms=%.1f ratio=%.3f working_set_kb=%.0f "
+                "base_kb=%.0f extra_kb=%.0f\n",
+                wMs, baseMs, baseMs > 0 ? wMs / baseMs : 0.0, wKb, baseKb, wKb - baseKb);
     return 0;
 }
