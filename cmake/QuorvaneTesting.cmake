@@ -16,6 +16,55 @@ if(WIN32)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/wine-bed;exec;${QUORVANE_WINE_STATE}")
 endif()
 
+# A Windows test that is not GLOBAL runs beside others, so it must leave alone what one wineserver
+# and one X display share: the mouse, the keyboard, the foreground, captures and menu loops, and
+# what the screen shows. The registration refuses one whose sources use any of them: the real-input
+# helpers (tests/fixtures/MouseInput_win.h, the send-keys helpers SendKeys and TypeText, the
+# controls tests' PressChord and ShowForm, which brings its form to the front), the system's input
+# and foreground calls, and reads of a window's pixels from the screen (a window's device context,
+# GetDC with a window or GetWindowDC, or the e2e tests' ScreenPixel). GetDC(nullptr) only makes
+# memory DCs compatible with the screen in the tests that are not GLOBAL.
+function(_quorvane_check_shared_state name sources)
+  set(patterns
+    "MouseInput_win\\.h" "[^A-Za-z_]SendKeys\\(" "[^A-Za-z_]TypeText\\(" "[^A-Za-z_]PressChord\\("
+    "[^A-Za-z_]ShowForm\\(" "[^A-Za-z_]SendInput[^A-Za-z_]" "[^A-Za-z_]mouse_event[^A-Za-z_]"
+    "[^A-Za-z_]keybd_event[^A-Za-z_]" "[^A-Za-z_]SetCursorPos[^A-Za-z_]"
+    "[^A-Za-z_]SetForegroundWindow[^A-Za-z_]" "[^A-Za-z_]TrackPopupMenu(Ex)?[^A-Za-z_]"
+    "[^A-Za-z_]SetCapture[^A-Za-z_]" "[^A-Za-z_]GetWindowDC\\(" "[^A-Za-z_]GetDCEx\\("
+    "[^A-Za-z_]ScreenPixel\\(")
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.(cpp|h)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    endif()
+    file(READ ${source} text)
+    set(found)
+    foreach(pattern ${patterns})
+      if(text MATCHES "${pattern}")
+        string(REGEX REPLACE "^\\[\\^A-Za-z_\\]" "" shown "${pattern}")
+        string(REGEX REPLACE "\\[\\^A-Za-z_\\]$" "" shown "${shown}")
+        string(REPLACE "\\" "" shown "${shown}")
+        list(APPEND found "${shown}")
+      endif()
+    endforeach()
+    string(REGEX MATCHALL "[^A-Za-z_]GetDC\\([^)]*\\)" calls "${text}")
+    foreach(call ${calls})
+      if(NOT call MATCHES "GetDC\\((nullptr|NULL|0)\\)$")
+        list(APPEND found "GetDC with a window")
+      endif()
+    endforeach()
+    if(found)
+      list(REMOVE_DUPLICATES found)
+      string(REPLACE ";" ", " found "${found}")
+      message(FATAL_ERROR "test ${name}: ${source} uses the real mouse, keyboard, foreground or "
+        "screen (${found}) but is not GLOBAL: name it *_global_win.cpp (or pass GLOBAL), so that "
+        "it holds the wine_global lock")
+    endif()
+  endforeach()
+endfunction()
+
 # quorvane_add_test(NAME n SOURCES f... LIBS l... LABELS a...
 #                   [WINDOWS_ONLY] [GLOBAL] [E2E] [NO_MAIN] [TIMEOUT s] [ARGS a...])
 # One GoogleTest executable and one ctest entry. GLOBAL tests touch state that one wineserver shares
@@ -41,6 +90,8 @@ function(quorvane_add_test)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED wine_bed)
     if(T_GLOBAL)
       set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK wine_global)
+    else()
+      _quorvane_check_shared_state(${T_NAME} "${T_SOURCES}")
     endif()
   else()
     list(APPEND labels host)
