@@ -109,7 +109,12 @@ void TDesktopEngine::EnumChildWinsProc(TWindowHandle window) {
             return;
         }
     }
-    DeskChildWins[ActiveDesk].Add(entry);
+    // Every refresh of the lists walks the windows again: a window is listed once, where it was
+    // first found, or each refresh would add it again and each switch show it again.
+    TStringList& children = DeskChildWins[ActiveDesk];
+    if (children.IndexOf(entry) < 0) {
+        children.Add(entry);
+    }
 }
 
 void TDesktopEngine::EnumWins() {

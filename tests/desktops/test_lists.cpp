@@ -24,6 +24,31 @@ struct ListBed : TEngineBed {
     }
 };
 
+// The lists are refreshed whenever the tree is, the manager window opens or the band lists the
+// active desktop: a secondary window stays listed once, in the order first found, and a switch
+// away and back hides and shows it once.
+TEST(RefreshListWins, ListsASecondaryWindowOnceHoweverOftenItRuns) {
+    ListBed bed;
+    const TWindowHandle second =
+        bed.screen.CreateWindow(bed.screen.ProcessOf(bed.other), "second dialog", bed.other, true);
+    for (int i = 0; i < 5; ++i)
+        bed.engine.RefreshListWins();
+    EXPECT_EQ(bed.Children(0), (Handles{bed.dialog, second}));
+    bed.screen.ClearCalls();
+    bed.engine.MainProc(1);
+    bed.engine.MainProc(0);
+    int shows = 0, hides = 0;
+    for (const auto& call : bed.screen.Calls()) {
+        if (call.window != bed.dialog)
+            continue;
+        shows += call.kind == TFakeWindowSystem::CallKind::Show ? 1 : 0;
+        hides += call.kind == TFakeWindowSystem::CallKind::Hide ? 1 : 0;
+    }
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(bed.Visible(bed.dialog));
+}
+
 TEST(MoveAppWin, FromTheActiveDesktopHidesAtOnceAndAppendsToTheTarget) {
     ListBed bed;
     bed.view.selected = bed.main;
