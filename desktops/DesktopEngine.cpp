@@ -48,7 +48,6 @@ void TDesktopEngine::MainProc(int index) {
     const int left = ActiveDesk;
     DeskChildWins[left].Clear();
     SideEffect([&] { view_.SetDeskChecked(left, false); });
-    DeskForegroundWin[left] = foreground;
 
     SideEffect([&] { view_.SetTrayHint(DesktopHint(index)); });
     SideEffect([&] { view_.SetStatusText(ActiveDesktopStatus(index)); });
@@ -57,6 +56,7 @@ void TDesktopEngine::MainProc(int index) {
     // The secondary windows found go to the desktop being left: ActiveDesk is still `left`.
     EnumWins();
     EnumChildWins();
+    DeskForegroundWin[left] = WindowToBringBack(left, foreground);
     HideShowWins(index);
     SideEffect([&] {
         if (view_.IsManagerVisible()) {
@@ -70,6 +70,26 @@ void TDesktopEngine::MainProc(int index) {
     SaveDesktop(left);
     SwitchAllowed = true;
     SideEffect([&] { view_.PostActiveDesk(ActiveDesk); });
+}
+
+TWindowHandle TDesktopEngine::WindowToBringBack(int desk, TWindowHandle foreground) {
+    // A switch from the notification icon or the band starts with the taskbar in front, one from
+    // the manager window or the band's list with the manager: neither is the window the user
+    // worked in on this desktop.
+    auto own = [&](TWindowHandle window) {
+        const std::string entry = HandleText(window);
+        return VisibleWins.IndexOf(entry) >= 0 || DeskWins[desk].IndexOf(entry) >= 0 ||
+               DeskChildWins[desk].IndexOf(entry) >= 0;
+    };
+    TWindowHandle window = foreground;
+    for (int depth = 0; window != 0 && depth < 32; ++depth) {
+        if (own(window)) {
+            return foreground;
+        }
+        window = system_.Owner(window);
+    }
+    // VisibleWins stands in z-order, top first, and becomes the desktop's list when it is left.
+    return VisibleWins.Count() > 0 ? ParseHandle(VisibleWins.Strings(0)) : 0;
 }
 
 void TDesktopEngine::EnumWinsProc(TWindowHandle window) {

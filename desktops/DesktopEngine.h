@@ -159,6 +159,10 @@ private:
     void ShowEntry(const std::string& entry) { ShowWindow(ParseHandle(entry)); }
     void HideEntry(const std::string& entry) { HideWindow(ParseHandle(entry)); }
     bool IsRecorded(TWindowHandle window) const;
+    // The window to bring forward when `desk` is entered again, with its windows just enumerated:
+    // the one in front when it is the desktop's own (a visible or listed window, a secondary
+    // one, or owned by one of them), else the desktop's topmost visible window (0 when none).
+    TWindowHandle WindowToBringBack(int desk, TWindowHandle foreground);
     // Drops the records of hidden windows that no longer exist or now belong to another process.
     void ForgetGoneWindows();
     // Whether a record of hidden_ still names the window it was made for.

@@ -200,6 +200,8 @@ TEST(MainProc, ListOrderIsStackingOrderOnEntry) {
     for (TWindowHandle w : {b, c, a}) {
         bed.engine.DeskWins[1].Add(HandleText(w));
     }
+    // No window to bring forward: the list's order alone.
+    bed.engine.DeskForegroundWin[1] = 0;
     bed.engine.MainProc(1);
     EXPECT_TRUE(bed.screen.IsAbove(a, c));
     EXPECT_TRUE(bed.screen.IsAbove(c, b));
@@ -220,6 +222,50 @@ TEST(MainProc, BringsTheRecordedWindowForwardAndNothingOnAFirstEntry) {
     bed.engine.MainProc(0);
     EXPECT_EQ(bed.screen.Foreground(), back);
     EXPECT_TRUE(bed.screen.IsAbove(back, front));
+}
+
+// A switch from the notification icon or the band starts with the taskbar in front, one from the
+// manager window with the manager: the desktop left records its own topmost window instead; a
+// secondary window of its own in front is recorded as it is.
+TEST(MainProc, RecordsOnlyAWindowOfTheDesktopLeft) {
+    struct Case {
+        const char* what;
+        int front; // 0 taskbar, 1 manager, 2 the dialog of `back`, 3 `back`, 4 nothing
+        int recorded; // 0 `top`, 1 the dialog, 2 `back`, 3 none
+    };
+    for (const Case& c : {Case{"the taskbar in front", 0, 0}, Case{"the manager in front", 1, 0},
+                          Case{"a dialog of the desktop in front", 2, 1},
+                          Case{"a window of the desktop in front", 3, 2},
+                          Case{"nothing in front", 4, 0}}) {
+        SCOPED_TRACE(c.what);
+        TEngineBed bed;
+        const TProcessId shell = bed.screen.StartProcess(1);
+        const TWindowHandle taskbar = bed.screen.CreateWindow(shell, "");
+        const TProcessId self = bed.screen.StartProcess(2);
+        bed.view.application = bed.screen.CreateWindow(self, "Quorvane", 0, false, false);
+        bed.view.manager = bed.screen.CreateWindow(self, "Quorvane", 0, false, true);
+        bed.view.managerVisible = true;
+        const TWindowHandle back = bed.App("back");
+        const TWindowHandle dialog =
+            bed.screen.CreateWindow(bed.screen.ProcessOf(back), "dialog", back, true);
+        const TWindowHandle top = bed.App("top");
+        bed.Start();
+        const TWindowHandle fronts[] = {taskbar, bed.view.manager, dialog, back, 0};
+        bed.screen.SetForeground(fronts[c.front]);
+        bed.engine.MainProc(1);
+        const TWindowHandle recorded[] = {top, dialog, back, 0};
+        EXPECT_EQ(bed.engine.DeskForegroundWin[0], recorded[c.recorded]);
+        bed.engine.MainProc(0);
+        if (recorded[c.recorded] != 0)
+            EXPECT_TRUE(bed.screen.IsAbove(recorded[c.recorded], c.recorded == 0 ? back : top));
+    }
+    // Nothing of the desktop visible: nothing to bring back.
+    TEngineBed empty;
+    const TWindowHandle taskbar = empty.screen.CreateWindow(empty.screen.StartProcess(1), "");
+    empty.Start();
+    empty.screen.SetForeground(taskbar);
+    empty.engine.MainProc(1);
+    EXPECT_EQ(empty.engine.DeskForegroundWin[0], 0u);
 }
 
 TEST(MainProc, AVisibleManagerStaysInFrontAndIsNeverListed) {

@@ -106,6 +106,8 @@ TEST_F(FarmBed, ASwitchHidesAndShowsOtherProcessesWindowsInListOrder) {
     for (HWND w : {tool, a2, a1}) {
         engine.DeskWins[0].Add(HandleText(H(w)));
     }
+    // No window to bring forward: the list's order alone.
+    engine.DeskForegroundWin[0] = 0;
     engine.MainProc(0);
     Settle();
     for (HWND w : {a1, a2, dialog, tool}) {
