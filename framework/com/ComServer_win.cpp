@@ -48,7 +48,7 @@ std::string TComServer::RegisteredServerName() const {
 }
 
 HRESULT TComServer::CanUnloadNow() const noexcept {
-    return objects_.load() > 0 || factories_.load() > 0 ? S_FALSE : S_OK;
+    return objects_.load() > 0 || factories_.load() > 0 || locks_.load() > 0 ? S_FALSE : S_OK;
 }
 
 void TComServer::AddFactory(TComObjectFactory* Factory) {
@@ -215,10 +215,15 @@ STDMETHODIMP_(ULONG) TComObjectFactory::AddRef() {
 }
 
 STDMETHODIMP_(ULONG) TComObjectFactory::Release() {
-    // The factory lives with the server: the last release only lets the module go.
-    const long n = --refs_;
+    // The factory lives with the server: the last release only lets the module go. A release
+    // beyond the references given counts nothing.
+    long n = refs_.load();
+    while (n > 0 && !refs_.compare_exchange_weak(n, n - 1)) {
+    }
+    if (n <= 0)
+        return 0;
     server_.CountFactory(false);
-    return static_cast<ULONG>(n < 0 ? 0 : n);
+    return static_cast<ULONG>(n - 1);
 }
 
 STDMETHODIMP TComObjectFactory::CreateInstance(IUnknown* Outer, REFIID riid, void** ppv) {
@@ -245,7 +250,7 @@ STDMETHODIMP TComObjectFactory::CreateInstance(IUnknown* Outer, REFIID riid, voi
 }
 
 STDMETHODIMP TComObjectFactory::LockServer(BOOL Lock) {
-    server_.CountFactory(Lock != FALSE);
+    server_.CountLock(Lock != FALSE);
     return S_OK;
 }
 

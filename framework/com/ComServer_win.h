@@ -37,8 +37,22 @@ public:
     // Live objects and held factory references (server locks included). Any thread may ask.
     long ObjectCount() const noexcept { return objects_.load(); }
     long FactoryCount() const noexcept { return factories_.load(); }
-    void CountObject(bool Created) noexcept { Created ? ++objects_ : --objects_; }
-    void CountFactory(bool Created) noexcept { Created ? ++factories_ : --factories_; }
+    void CountObject(bool Created) noexcept { Count(objects_, Created); }
+    void CountFactory(bool Created) noexcept { Count(factories_, Created); }
+    // LockServer: a count of its own, so that a caller's surplus unlock cannot take away what a
+    // factory reference holds.
+    void CountLock(bool Locked) noexcept { Count(locks_, Locked); }
+    // One up, or one down but never below zero: a caller's over-release must not let the module
+    // go while a reference is held.
+    static void Count(std::atomic<long>& counter, bool Up) noexcept {
+        if (Up) {
+            ++counter;
+            return;
+        }
+        long n = counter.load();
+        while (n > 0 && !counter.compare_exchange_weak(n, n - 1)) {
+        }
+    }
     // S_OK once nothing is alive or locked, else S_FALSE.
     HRESULT CanUnloadNow() const noexcept;
 
@@ -70,6 +84,7 @@ private:
     HINSTANCE module_;
     std::atomic<long> objects_{0};
     std::atomic<long> factories_{0};
+    std::atomic<long> locks_{0};
     std::vector<TComObjectFactory*> factoryList_;
     TComRegistry* registry_ = nullptr;
 };

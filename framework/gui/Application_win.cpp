@@ -517,9 +517,13 @@ void Shutdown() noexcept {
     FreeThemeServices();
     delete Mouse;
     Mouse = nullptr;
-    // A quit request left by a modal loop must not end the next loop.
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    // A quit request left by a modal loop must not end the program's next loop. A library
+    // leaves the host's queue alone: a quit there is the host's, and looking at the queue would
+    // run the host's pending sent messages inside the caller's call.
+    if (!IsLibrary()) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
     if (IsLibrary()) {
         UnregisterFrameworkClasses();

@@ -446,6 +446,45 @@ TEST_F(BandHost, ClassObjectsAndUnloading) {
     EXPECT_EQ(canUnload(), S_FALSE);
     b->Release();
     EXPECT_EQ(canUnload(), S_OK);
+
+    // A factory reference or a lock held keeps the module; a caller's surplus release or unlock
+    // does not take away what another holds.
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(getClassObject(CLSID_QuorvaneBand, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+              S_OK);
+    EXPECT_EQ(canUnload(), S_FALSE) << "a factory reference held";
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    EXPECT_EQ(factory->Release(), 0u);
+    EXPECT_EQ(canUnload(), S_FALSE) << "a lock held";
+    // Over-released: the factory answers 0 and counts nothing.
+    EXPECT_EQ(factory->Release(), 0u);
+    EXPECT_EQ(factory->Release(), 0u);
+    EXPECT_EQ(canUnload(), S_FALSE) << "the lock is still held";
+    IClassFactory* second = nullptr;
+    ASSERT_EQ(getClassObject(CLSID_QuorvaneBand, IID_IClassFactory,
+                             reinterpret_cast<void**>(&second)),
+              S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK) << "an unlock too many";
+    EXPECT_EQ(canUnload(), S_FALSE) << "a factory reference is still held";
+    second->Release();
+    EXPECT_EQ(canUnload(), S_OK);
+}
+
+// The host's own quit request stays in its queue when the library lets its class library go: a
+// library never takes a message from the host's queue.
+TEST_F(BandHost, UnloadingLeavesTheHostsQuitRequest) {
+    // Shown in the stand-in taskbar, the band starts its class library; unloading shuts it down.
+    ASSERT_NE(Show(), nullptr);
+    Free();
+    SendMessageA(rebar, RB_DELETEBAND, 0, 0);
+    PostQuitMessage(7);
+    EXPECT_EQ(canUnload(), S_OK);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the host's WM_QUIT went with the library's shutdown";
+    EXPECT_EQ(msg.wParam, 7u);
 }
 
 TEST_F(BandHost, AnswersTheShellsInterfaces) {
