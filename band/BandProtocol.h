@@ -42,8 +42,8 @@ struct TButtonSet {
 };
 // 2: buttons 1-2, 33 px; 3: buttons 1-3, 50 px; 4: all, 67 px. Any other count keeps Current.
 TButtonSet ButtonsFor(int count, const TButtonSet& Current);
-// Where the taskbar stands; a vertical one (left or right edge) makes the band 24 px wide and
-// stacks the buttons.
+// Where the taskbar stands; a vertical one (left or right edge) gives the band 24 px along the
+// bar.
 enum class TEdge : std::uint8_t { Left = 0, Top = 1, Right = 2, Bottom = 3, Unknown = 255 };
 constexpr bool IsVertical(TEdge e) {
     return e == TEdge::Left || e == TEdge::Right;
@@ -61,16 +61,17 @@ constexpr int ButtonImage(int n, int active) {
     return n == active ? 2 * n - 2 : 2 * n - 1;
 }
 
-// Button n's (1..4) place in the band window: side by side along a horizontal taskbar, one
-// above the other along a vertical one.
+// Button n's (1..4) place in the band window: side by side, 8 px down, whatever the edge. Along a
+// vertical taskbar the band window is as wide as the bar and 24 px tall, so the row still fits;
+// stacked in a column the lower buttons would fall outside the slot the bar gives the band.
 struct TPoint2 {
     int X;
     int Y;
 };
 constexpr int kButtonSize = 16;
 constexpr int kButtonStep = 17;
-constexpr TPoint2 ButtonOrigin(int n, bool vertical) {
-    return vertical ? TPoint2{4, (n - 1) * kButtonStep} : TPoint2{(n - 1) * kButtonStep, 8};
+constexpr TPoint2 ButtonOrigin(int n) {
+    return TPoint2{(n - 1) * kButtonStep, 8};
 }
 
 } // namespace band

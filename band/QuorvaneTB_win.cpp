@@ -118,7 +118,7 @@ TImage32* TQuorvaneTB::Button(int n) const noexcept {
 
 void TQuorvaneTB::LayoutButtons() {
     for (int n = 1; n <= 4; ++n) {
-        const band::TPoint2 at = band::ButtonOrigin(n, vertical_);
+        const band::TPoint2 at = band::ButtonOrigin(n);
         Button(n)->SetBounds(at.X, at.Y, band::kButtonSize, band::kButtonSize);
     }
 }

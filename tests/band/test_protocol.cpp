@@ -71,15 +71,12 @@ TEST(BandProtocol, LooksPerActiveDesktop) {
     EXPECT_EQ(ButtonImage(5, 1), -1);
 }
 
-TEST(BandProtocol, ButtonPlacesAlongEitherTaskbar) {
+TEST(BandProtocol, ButtonPlacesInOneRowAlongEitherTaskbar) {
     for (int n = 1; n <= 4; ++n) {
-        const TPoint2 h = ButtonOrigin(n, false);
-        EXPECT_EQ(h.X, (n - 1) * 17);
-        EXPECT_EQ(h.Y, 8);
-        // Stacked, they fit the 24 pixels a vertical taskbar gives the band.
-        const TPoint2 v = ButtonOrigin(n, true);
-        EXPECT_EQ(v.Y, (n - 1) * 17);
-        EXPECT_LE(v.X + kButtonSize, kVerticalWidth);
-        EXPECT_GE(v.X, 0);
+        const TPoint2 p = ButtonOrigin(n);
+        EXPECT_EQ(p.X, (n - 1) * 17);
+        EXPECT_EQ(p.Y, 8);
+        // Along a vertical bar the band is 24 px tall: the row fits it.
+        EXPECT_LE(p.Y + kButtonSize, kVerticalWidth);
     }
 }

@@ -101,15 +101,22 @@ TEST_F(BandWindow, EightLooksAndTheActiveDesktop) {
     EXPECT_NE(tb->Bitmap32List1->Bitmap(2)->Pixel(2, 2), 0u);
 }
 
-TEST_F(BandWindow, AVerticalTaskbarStacksTheButtons) {
+// On a left or right taskbar the band is 24 px along the bar and its window as wide as the bar:
+// the buttons stay in their row, 8 px down, where the 24 px hold them whole.
+TEST_F(BandWindow, AVerticalTaskbarKeepsTheButtonsInTheirRow) {
     WriteSetting("NumDesks", "3");
-    gEdge = band::TEdge::Left;
-    Make();
-    EXPECT_TRUE(tb->Vertical());
-    EXPECT_EQ(tb->BandWidth(), 24);
-    for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(tb->Button(n)->Top(), (n - 1) * 17) << n;
-        EXPECT_LE(tb->Button(n)->Left() + tb->Button(n)->Width(), 24) << n;
+    for (band::TEdge edge : {band::TEdge::Left, band::TEdge::Right}) {
+        gEdge = edge;
+        if (tb != nullptr)
+            tb->Free();
+        Make();
+        EXPECT_TRUE(tb->Vertical());
+        EXPECT_EQ(tb->BandWidth(), 24);
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(tb->Button(n)->Left(), (n - 1) * 17) << n;
+            EXPECT_EQ(tb->Button(n)->Top(), 8) << n;
+            EXPECT_LE(tb->Button(n)->Top() + tb->Button(n)->Height(), 24) << n;
+        }
     }
     // Back on a horizontal taskbar the buttons line up again.
     gEdge = band::TEdge::Bottom;
