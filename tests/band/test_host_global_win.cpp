@@ -843,20 +843,46 @@ TEST_F(BandHost, ClicksAskTheMainProgramAndTheActiveDesktopIsMarked) {
     EXPECT_FALSE(Heard(WM_USER + 3, 0));
 }
 
+// The windows of the band's classes in this thread, at any depth.
+bool IsBandClass(HWND w) {
+    char name[32] = {};
+    GetClassNameA(w, name, sizeof name);
+    return lstrcmpA(name, "TQuorvaneTB") == 0 || lstrcmpA(name, "TImage32") == 0;
+}
+
+BOOL CALLBACK CountBandChild(HWND w, LPARAM p) {
+    if (IsBandClass(w))
+        ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
+BOOL CALLBACK CountBandTop(HWND w, LPARAM p) {
+    CountBandChild(w, p);
+    EnumChildWindows(w, &CountBandChild, p);
+    return TRUE;
+}
+
+int BandWindowCount() {
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &CountBandTop, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+// A hundred times shown in the taskbar and let go: no window of the band's is left, and the
+// module can go. (The system's count of GDI and user objects reads 0 under Wine, so the band's
+// windows are counted here, and its bitmaps and device contexts by the in-process window test.)
 TEST_F(BandHost, CyclesLeaveNoObjectsBehind) {
     auto cycle = [&] {
         HWND w = Show();
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(BandWindowCount(), 5) << "the band window and its four buttons while shown";
         Free();
         SendMessageA(rebar, RB_DELETEBAND, 0, 0);
     };
-    cycle();
-    const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         cycle();
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user);
+        ASSERT_EQ(BandWindowCount(), 0) << "after cycle " << i;
+    }
     EXPECT_EQ(canUnload(), S_OK);
 }
 

@@ -3,12 +3,15 @@
 // from anywhere.
 #include <gtest/gtest.h>
 #include <windows.h>
+// (after windows.h)
+#include <commctrl.h>
 
 #include "band/QuorvaneTB_win.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Registry_win.h"
 #include "raster/Bitmap32.h"
 #include "raster/Bitmap32List.h"
+#include "raster/DibStorage_win.h"
 #include "raster/Image32_win.h"
 #include "raster/Startup.h"
 #include "tests/framework/gui/GuiTestSupport_win.h"
@@ -140,9 +143,80 @@ TEST_F(BandWindow, MessagesFromAnyProcessAreHarmless) {
     tb->SetActiveBtn(0);
     tb->SetActiveBtn(9);
     EXPECT_EQ(tb->ActiveButton(), 3);
-    // No rebar here: the band commands do nothing.
-    tb->DeskBandAct("ResizeBand");
+}
+
+// A hundred band windows made and freed leave no bitmap section and no device context behind.
+TEST_F(BandWindow, CyclesLeaveNoBitmapsOrDeviceContextsBehind) {
+    WriteSetting("NumDesks", "4");
+    Make();
+    tb->Free();
+    tb = nullptr;
+    const int dibs = TDibStorage::LiveDibs(), dcs = TDibStorage::LiveDCs();
+    for (int i = 0; i < 100; ++i) {
+        Make();
+        PumpFor(i == 0 ? 50 : 0);
+        ASSERT_GT(TDibStorage::LiveDibs(), dibs) << "the buttons' bitmaps live while it does";
+        tb->Free();
+        tb = nullptr;
+        ASSERT_EQ(TDibStorage::LiveDibs(), dibs) << "after cycle " << i;
+        ASSERT_EQ(TDibStorage::LiveDCs(), dcs) << "after cycle " << i;
+    }
+}
+
+// The band's commands act on its own band of the taskbar's rebar and on nothing else: in a
+// stand-in taskbar whose rebar holds another program's band but not this window, every command
+// is dropped, and that band keeps its size and stays shown.
+TEST_F(BandWindow, CommandsLeaveTheOtherBandsOfTheRebarAlone) {
+    WriteSetting("NumDesks", "4");
+    Make();
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_COOL_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Shell_TrayWnd";
+    RegisterClassA(&wc);
+    HWND tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 600, 30,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NODIVIDER, 0,
+                                 0, 600, 30, tray, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(rebar, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 90, 20, rebar,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    REBARBANDINFOA info{};
+    info.cbSize = REBARBANDINFOA_V6_SIZE;
+    info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE;
+    info.hwndChild = other;
+    info.cxMinChild = 90;
+    info.cyMinChild = 20;
+    info.cx = 90;
+    info.cxIdeal = 90;
+    ASSERT_NE(SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(&info)),
+              0);
+    ASSERT_EQ(FindWindowA("Shell_TrayWnd", nullptr), tray) << "the stand-in is found first";
+    RECT before{};
+    GetWindowRect(tb->Handle(), &before);
+
+    for (const char* command : {"ResizeBand", "HideBand", "ShowBand", "Unknown"})
+        tb->DeskBandAct(command);
     tb->DeskBandAct(nullptr);
+    PumpFor(100);
+
+    REBARBANDINFOA now{};
+    now.cbSize = REBARBANDINFOA_V6_SIZE;
+    now.fMask = RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE;
+    ASSERT_NE(SendMessageA(rebar, RB_GETBANDINFOA, 0, reinterpret_cast<LPARAM>(&now)), 0);
+    EXPECT_EQ(now.fStyle & RBBS_HIDDEN, 0u) << "the other band stays shown";
+    EXPECT_EQ(now.cxMinChild, 90u);
+    EXPECT_EQ(now.cxIdeal, 90u);
+    EXPECT_EQ(SendMessageA(rebar, RB_GETBANDCOUNT, 0, 0), 1);
+    RECT after{};
+    GetWindowRect(tb->Handle(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the band window is as it was";
+    EXPECT_EQ(tb->BandWidth(), 67);
+    DestroyWindow(tray);
+    UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
 }
 
 } // namespace
