@@ -609,6 +609,28 @@ TEST_F(TreeTest, TheBandWindowListHoldsTitledTopWindowsWithTheirOwnIcons) {
     EXPECT_EQ(form->Engine().ActiveDesk, 1);
 }
 
+// The list of the active desktop is taken afresh: a window opened since the last refresh of the
+// lists is in it; another desktop's list is as it was recorded.
+TEST_F(TreeTest, TheBandListOfTheActiveDesktopHoldsAWindowOpenedSinceTheLastRefresh) {
+    winfarm::Farm farm;
+    const HWND first = farm.Spawn("First").Of("main")[0];
+    Open();
+    ASSERT_EQ(form->Engine().ActiveDesk, 0);
+    const HWND later = farm.Spawn("Later").Of("main")[0];
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowVisible(later) != FALSE; }));
+    form->CreateTBPopupMenu(1);
+    std::vector<TWindowHandle> listed;
+    TMenuItem* items = form->TBPopupMenu->Items();
+    for (int i = 0; i < items->Count(); ++i)
+        listed.push_back(static_cast<TWindowHandle>(items->Items(i)->Tag()));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), H(later)), listed.end())
+        << "the window opened since the last refresh";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), H(first)), listed.end());
+    form->CreateTBPopupMenu(2);
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Items(0)->Caption(), "<There are no windows on this desktop>");
+}
+
 // The band's window list of desktop `desk` (0 to 3), opened as the band asks for it, with the item
 // of `window` chosen with the keyboard; answers whether the list opened.
 bool ChooseFromBandList(TForm1* form, int desk, HWND window) {
