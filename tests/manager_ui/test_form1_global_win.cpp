@@ -355,6 +355,33 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
     DeleteFileA(bad.c_str());
 }
 
+// The band menu item with no band known: the band help opens without its reminder box, and
+// nothing is stored or sent.
+TEST_F(Form1Test, TheBandItemWithNoBandShowsTheHelpWithoutItsReminder) {
+    CreateForm();
+    ASSERT_EQ(GetSetting("TBHandle"), "<missing>");
+    std::atomic<int> reminderVisible{-1};
+    std::thread closer([&] {
+        for (int t = 0; t < 10000; t += 20) {
+            HWND dialog = FindWindowA("TDeskBandHelpDlg", nullptr);
+            if (dialog != nullptr && IsWindowVisible(dialog)) {
+                Sleep(100);
+                HWND box = ChildWithText(dialog, "Never show this hint again");
+                reminderVisible = box != nullptr && IsWindowVisible(box) ? 1 : 0;
+                PostMessageA(dialog, WM_CLOSE, 0, 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    form->DeskbandMenu->Click();
+    closer.join();
+    EXPECT_EQ(reminderVisible.load(), 0) << "the help came, without its reminder box";
+    EXPECT_FALSE(form->DeskbandMenu->Checked());
+    EXPECT_EQ(GetSetting("ShowDeskbandHelp"), "FALSE") << "nothing written";
+    EXPECT_EQ(GetSetting("TBHandle"), "<missing>");
+}
+
 // Minimise and close only hide the window: no minimised frame, and the program lives on.
 TEST_F(Form1Test, MinimiseAndCloseHideTheWindow) {
     CreateForm();
