@@ -88,7 +88,7 @@ template <class F> bool PumpUntil(F done, DWORD ms) {
 std::vector<std::pair<UINT, WPARAM>> gMainHeard;
 
 LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if ((m >= WM_USER + 1 && m <= WM_USER + 13) || m == WM_NULL)
+    if ((m >= WM_USER + 1 && m <= WM_USER + 13) || m == WM_NULL || m == WM_KEYDOWN)
         gMainHeard.push_back({m, wp});
     return DefWindowProcA(w, m, wp, lp);
 }
@@ -525,6 +525,18 @@ TEST_F(BandHost, AnswersTheShellsInterfaces) {
     tab.message = WM_CHAR; // any message with 9 in its first parameter
     EXPECT_EQ(io->TranslateAcceleratorIO(&tab), S_FALSE);
     EXPECT_EQ(io->TranslateAcceleratorIO(nullptr), E_POINTER);
+    // Any other key is the band's own: it is handed to its window, and the shell is told so.
+    MSG key{};
+    key.hwnd = main;
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_RETURN;
+    gMainHeard.clear();
+    EXPECT_EQ(io->TranslateAcceleratorIO(&key), S_OK);
+    EXPECT_TRUE(Heard(WM_KEYDOWN, VK_RETURN)) << "the key reached its window";
+    key.wParam = VK_TAB;
+    gMainHeard.clear();
+    EXPECT_EQ(io->TranslateAcceleratorIO(&key), S_FALSE);
+    EXPECT_FALSE(Heard(WM_KEYDOWN, VK_TAB)) << "Tab is the shell's";
     EXPECT_EQ(io->HasFocusIO(), S_FALSE);
     EXPECT_EQ(cm->QueryContextMenu(nullptr, 0, 0, 0, 0), S_OK);
     EXPECT_EQ(cm->InvokeCommand(nullptr), E_FAIL);

@@ -1,6 +1,9 @@
 // The manager window in this process, over the real window system and registry: what the settings
 // make of its tree, actions and menus, and what OK on the Settings page does.
 #include <gtest/gtest.h>
+#include <windows.h>
+// (after windows.h)
+#include <commctrl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "framework/controls/ComboBox_win.h"
 #include "framework/controls/HotKey_win.h"
 #include "framework/controls/MenuItem_win.h"
+#include "framework/controls/StatusBar_win.h"
 #include "framework/controls/TreeView_win.h"
 #include "framework/core/ShortCut.h"
 #include "framework/gui/Application_win.h"
@@ -353,6 +357,22 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
     form = nullptr;
     DeleteFileA(big.c_str());
     DeleteFileA(bad.c_str());
+}
+
+// What a switch shows in the real window: the status bar's text and the notification icon's
+// hint, those of the desktop entered. (The icons' pictures are the program's resources, which
+// this test does not link; the end-to-end tests see them.)
+TEST_F(Form1Test, ASwitchShowsTheDesktopInTheStatusBarAndTheNotificationIcon) {
+    CreateForm();
+    for (int desk : {2, 1, 3, 0}) {
+        SCOPED_TRACE(desk);
+        form->Engine().MainProc(desk);
+        const std::string n = std::to_string(desk + 1);
+        EXPECT_EQ(form->StatusBar1->SimpleText(), "  Active Desktop: " + n);
+        EXPECT_EQ(form->StatusBar1->WindowSimpleText(), "  Active Desktop: " + n)
+            << "the window shows it";
+        EXPECT_EQ(form->QxTrayIcon1->Hint(), "Desktop " + n);
+    }
 }
 
 // The band menu item with no band known: the band help opens without its reminder box, and
