@@ -692,7 +692,10 @@ TEST_F(TreeTest, AWindowChosenFromTheBandListComesForward) {
     SetForegroundWindow(w[0]);
     ASSERT_TRUE(ChooseFromBandList(form, 0, w[1]));
     EXPECT_TRUE(winfarm::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
-    EXPECT_TRUE(winfarm::StackedTopFirst({form->Handle(), w[1], w[0]}));
+    // The chosen window is raised by its own program's thread, which takes the activation when it
+    // next reads its messages: a busy machine shows the manager in front before that.
+    EXPECT_TRUE(winfarm::PumpUntil(
+        [&] { return winfarm::StackedTopFirst({form->Handle(), w[1], w[0]}); }, 3000));
 }
 
 // A hot key that comes while the band's list is open switches at once, inside the menu's loop;
