@@ -77,8 +77,15 @@ void TForm1::TBPopupMenuClick(TObject* Sender) {
         if (IsIconic(hwnd))
             ShowWindow(hwnd, SW_RESTORE);
         SetForegroundWindow(hwnd);
-        if (Visible())
+        if (Visible()) {
+            // The chosen window's own thread carries out its activation, raise included, when
+            // it next takes its messages: a round trip through that thread lets it do so before
+            // the manager comes in front, or the window could rise above the manager afterwards.
+            // A hung program is not waited for.
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 500, &ignored);
             BringApplicationToFront();
+        }
         return;
     }
     if (!SwitchRequestAllowed(desk, engine_->ActiveDesk, engine_->NumDesks, engine_->SwitchAllowed))

@@ -695,7 +695,9 @@ TEST_F(TreeTest, AWindowChosenFromTheBandListComesForward) {
     // The chosen window is raised by its own program's thread, which takes the activation when it
     // next reads its messages: a busy machine shows the manager in front before that.
     EXPECT_TRUE(winfarm::PumpUntil(
-        [&] { return winfarm::StackedTopFirst({form->Handle(), w[1], w[0]}); }, 3000));
+        [&] { return winfarm::StackedTopFirst({form->Handle(), w[1], w[0]}); }, 3000))
+        << "stack places: manager " << winfarm::StackIndex(form->Handle()) << ", chosen "
+        << winfarm::StackIndex(w[1]) << ", other " << winfarm::StackIndex(w[0]);
 }
 
 // A hot key that comes while the band's list is open switches at once, inside the menu's loop;
