@@ -8,9 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "controls/TkFileEdit_win.h"
@@ -20,6 +18,9 @@
 #include "framework/controls/CheckBox_win.h"
 #include "framework/controls/ComboBox_win.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileNames.h"
+#include "framework/core/FileStream.h"
+#include "framework/core/SysUtils.h"
 #include "framework/jpeg/JpegDecoder.h"
 #include "manager_ui/Form1_win.h"
 #include "raster/Image32_win.h"
@@ -46,23 +47,19 @@ bool StampOf(const std::string& file, TFileStamp& stamp) {
 }
 
 bool IsJpegName(const std::string& file) {
-    const std::size_t dot = file.find_last_of('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = file.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == "jpg" || ext == "jpeg" || ext == "jpe";
+    const std::string ext = LowerCase(ExtractFileExt(file));
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".jpe";
 }
 
 // A JPEG at the smallest of its reduced scales that still covers width x height, so that a
 // photo of many megapixels costs a fraction of its full decode.
 void LoadReducedJpeg(TBitmap32* into, const std::string& file, int width, int height) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EInvalidGraphic("Cannot open file \"" + file + "\"");
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
+    TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+    const std::int64_t size = stream.Size();
+    if (size <= 0 || size > (256 << 20))
+        throw EInvalidGraphic("JPEG image is too large");
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    stream.ReadBuffer(data.data(), data.size());
     const TJpegHeader header = ReadJpegHeader(data.data(), data.size());
     TJpegDecodeOptions options;
     for (int denom : {8, 4, 2, 1}) {
@@ -112,27 +109,23 @@ public:
                 return true;
             }
         }
-        TBitmap32* picture = new TBitmap32();
-        TBitmap32* small = new TBitmap32();
+        auto picture = std::make_unique<TBitmap32>();
+        auto small = std::make_unique<TBitmap32>();
         try {
             if (IsJpegName(file))
-                LoadReducedJpeg(picture, file, width, height);
+                LoadReducedJpeg(picture.get(), file, width, height);
             else
                 picture->LoadPictureFile(file);
             if (picture->Empty())
                 throw EInvalidGraphic("The picture is empty");
             small->SetSize(width, height);
-            StretchNearest(small, small->WholeRect(), small->WholeRect(), picture,
+            StretchNearest(small.get(), small->WholeRect(), small->WholeRect(), picture.get(),
                            picture->WholeRect(), dmOpaque, TPixelCombineEvent());
         } catch (...) {
             // A file that cannot be read (or decoded) leaves the preview as it was.
-            delete picture;
-            delete small;
             return false;
         }
-        delete picture;
         small->CopyMapTo(preview->Bitmap());
-        delete small;
         preview->Bitmap()->Changed();
         loaded_[i] = {file, stamp};
         return true;

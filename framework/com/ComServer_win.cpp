@@ -217,13 +217,11 @@ STDMETHODIMP_(ULONG) TComObjectFactory::AddRef() {
 STDMETHODIMP_(ULONG) TComObjectFactory::Release() {
     // The factory lives with the server: the last release only lets the module go. A release
     // beyond the references given counts nothing.
-    long n = refs_.load();
-    while (n > 0 && !refs_.compare_exchange_weak(n, n - 1)) {
-    }
-    if (n <= 0)
+    const long before = TComServer::CountDown(refs_);
+    if (before == 0)
         return 0;
     server_.CountFactory(false);
-    return static_cast<ULONG>(n - 1);
+    return static_cast<ULONG>(before - 1);
 }
 
 STDMETHODIMP TComObjectFactory::CreateInstance(IUnknown* Outer, REFIID riid, void** ppv) {

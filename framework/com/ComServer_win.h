@@ -34,7 +34,8 @@ public:
     // systems splits an unquoted server path at the blank).
     std::string RegisteredServerName() const;
 
-    // Live objects and held factory references (server locks included). Any thread may ask.
+    // Live objects and held factory references (server locks are counted apart). Any thread may
+    // ask.
     long ObjectCount() const noexcept { return objects_.load(); }
     long FactoryCount() const noexcept { return factories_.load(); }
     void CountObject(bool Created) noexcept { Count(objects_, Created); }
@@ -45,13 +46,17 @@ public:
     // One up, or one down but never below zero: a caller's over-release must not let the module
     // go while a reference is held.
     static void Count(std::atomic<long>& counter, bool Up) noexcept {
-        if (Up) {
+        if (Up)
             ++counter;
-            return;
-        }
+        else
+            CountDown(counter);
+    }
+    // One down unless already at zero; answers the count before, or 0 when nothing was counted.
+    static long CountDown(std::atomic<long>& counter) noexcept {
         long n = counter.load();
         while (n > 0 && !counter.compare_exchange_weak(n, n - 1)) {
         }
+        return n > 0 ? n : 0;
     }
     // S_OK once nothing is alive or locked, else S_FALSE.
     HRESULT CanUnloadNow() const noexcept;

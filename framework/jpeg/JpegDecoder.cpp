@@ -49,9 +49,8 @@ void DecodeJpegInto(const std::uint8_t* data, std::size_t size, const TJpegHeade
                     std::size_t outSize, std::size_t stride, const TJpegDecodeOptions& options) {
     if (data == nullptr || size == 0) throw EInvalidGraphic("JPEG error: empty data");
     char message[kMessageSize];
+    // A scale libjpeg does not offer is refused by the shim ("unsupported scale").
     const int denom = options.ScaleDenom;
-    if (denom != 1 && denom != 2 && denom != 4 && denom != 8)
-        throw EInvalidGraphic("JPEG error: unsupported scale");
     const int status = qv_jpeg_decode(data, size, static_cast<unsigned>(denom),
                                       static_cast<unsigned>(JpegScaledSide(header.Width, denom)),
                                       static_cast<unsigned>(JpegScaledSide(header.Height, denom)),

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,27 +158,34 @@ private:
 
 // ---- Child windows ----
 
-struct ChildSearch {
-    std::string text;
-    HWND found = nullptr;
+struct ChildMatch {
+    const std::function<bool(HWND)>* match;
+    HWND found;
 };
 
-inline BOOL CALLBACK FindChildByText(HWND hwnd, LPARAM lp) {
-    auto* s = reinterpret_cast<ChildSearch*>(lp);
-    char text[256] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
-    if (s->text == text) {
+inline BOOL CALLBACK MatchChild(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<ChildMatch*>(lp);
+    if ((*s->match)(hwnd)) {
         s->found = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
+// The first child of `parent` (at any depth) that `match` answers true for.
+inline HWND FindChild(HWND parent, const std::function<bool(HWND)>& match) {
+    ChildMatch search{&match, nullptr};
+    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The first child of `parent` (at any depth) whose text is `text`.
 inline HWND ChildWithText(HWND parent, const std::string& text) {
-    ChildSearch s{text};
-    EnumChildWindows(parent, FindChildByText, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    return FindChild(parent, [&](HWND w) {
+        char buffer[256] = {};
+        GetWindowTextA(w, buffer, sizeof buffer);
+        return text == buffer;
+    });
 }
 
 // ---- The notification area ----

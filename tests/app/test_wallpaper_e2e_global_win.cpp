@@ -252,26 +252,6 @@ TEST_F(WallpaperE2E, AHostileGifLeavesItsPreviewEmptyAndTheProgramSwitching) {
 
 // ---- The Wallpaper page under the real mouse and keyboard ----
 
-struct ChildMatch {
-    const std::function<bool(HWND)>* match;
-    HWND found;
-};
-
-BOOL CALLBACK MatchChild(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<ChildMatch*>(p);
-    if ((*s->match)(w)) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindChild(HWND parent, const std::function<bool(HWND)>& match) {
-    ChildMatch search{&match, nullptr};
-    EnumChildWindows(parent, &MatchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::string ClassOf(HWND w) {
     char name[64] = {};
     GetClassNameA(w, name, sizeof name);
