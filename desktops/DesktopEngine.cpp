@@ -260,6 +260,14 @@ void TDesktopEngine::ShowWindow(TWindowHandle window) {
 }
 
 void TDesktopEngine::HideWindow(TWindowHandle window) {
+    // Recorded before it is asked: the other program hides its window before this call returns,
+    // and an end of this program in between (a fault in a message taken while waiting, the
+    // session ending) must still put it back.
+    const bool recordedBefore = IsRecorded(window);
+    if (!recordedBefore) {
+        hidden_.emplace_back(window, system_.ProcessOf(window));
+        recorded_.insert(window);
+    }
     bool ours;
     if (system_.IsHung(window)) {
         // What a hung program's window will look like once it takes this request is unknown (a
@@ -270,11 +278,8 @@ void TDesktopEngine::HideWindow(TWindowHandle window) {
         // had hidden stays as its program left it.
         ours = system_.Hide(window);
     }
-    if (ours) {
-        if (!IsRecorded(window)) {
-            hidden_.emplace_back(window, system_.ProcessOf(window));
-            recorded_.insert(window);
-        }
+    if (!ours && !recordedBefore) {
+        Forget(window);
     }
 }
 

@@ -614,7 +614,7 @@ bool TForm1::IsManagerVisible() {
 }
 
 void TForm1::BringApplicationToFront() {
-    SetForegroundWindow(Application->Handle());
+    Application->BringToFront();
 }
 
 TWindowHandle TForm1::SelectedWindow() {

@@ -195,6 +195,13 @@ LRESULT TApplication::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
 }
 
+void TApplication::BringToFront() {
+    TCustomForm* target = ActivationTarget();
+    const HWND window = target != nullptr && target->HandleAllocated() ? target->Handle() : Handle();
+    if (GetForegroundWindow() != window)
+        SetForegroundWindow(window);
+}
+
 TCustomForm* TApplication::ActivationTarget() const {
     auto usable = [](TCustomForm* f) {
         return f != nullptr && f->HandleAllocated() && IsWindowVisible(f->Handle()) &&

@@ -94,6 +94,10 @@ public:
     bool ProcessMessage();
     // The form that activation of the application window hands on to.
     TCustomForm* ActivationTarget() const;
+    // Brings the application to the foreground: straight to the form its window would hand the
+    // activation on to (no activation left settling through the hidden window), or the window
+    // itself when no form can take it.
+    void BringToFront();
 
     // Hints: the control under the mouse changed (from idle tracking).
     void HintMouseMoved(TControl* Control);

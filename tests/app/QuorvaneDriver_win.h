@@ -152,6 +152,16 @@ public:
         return WaitForInputIdle(pi_.hProcess, ms) == 0;
     }
 
+    // True once the manager's thread has finished what it was handling: a message sent to it is
+    // answered only when it is back in its message loop. Seeing its window in front tells only
+    // that a handler has got that far, not that it is done moving the foreground.
+    bool Settled(DWORD ms = 5000) const {
+        const HWND manager = Manager();
+        DWORD_PTR answer = 0;
+        return manager != nullptr &&
+               SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, ms, &answer) != 0;
+    }
+
 private:
     PROCESS_INFORMATION pi_{};
 };

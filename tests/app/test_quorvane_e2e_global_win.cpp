@@ -232,6 +232,8 @@ TEST_F(QuorvaneE2E, TheStoredShowHideKeyShowsAndHidesTheManager) {
 
     ASSERT_EQ(winfarm::SendKeys("Ctrl+Shift+Q"), 0u);
     ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowVisible(manager) && inFront(); }));
+    // The other window is raised as a user would: after the program has done with the key.
+    ASSERT_TRUE(program.Settled());
 
     // Shown but behind another program's window: the key brings it forward, it does not hide it.
     const HWND front = other.Of("main")[0];
@@ -245,6 +247,7 @@ TEST_F(QuorvaneE2E, TheStoredShowHideKeyShowsAndHidesTheManager) {
     winfarm::PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(IsWindowVisible(manager));
     EXPECT_TRUE(inFront());
+    ASSERT_TRUE(program.Settled());
 
     ASSERT_EQ(winfarm::SendKeys("Ctrl+Shift+Q"), 0u);
     EXPECT_TRUE(winfarm::PumpUntil([&] { return !IsWindowVisible(manager); }));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "tests/desktops/EngineTestBed.h"
 
@@ -387,10 +389,66 @@ TEST(MainProc, AFailureMidSwitchReopensTheGateAndExitStillShowsTheHiddenWindows)
     screen.hidesLeft = 2;
     EXPECT_THROW(engine.MainProc(1), std::runtime_error);
     EXPECT_TRUE(engine.SwitchAllowed);
-    EXPECT_EQ(engine.HiddenWindows().size(), 2u);
+    // Two hidden, and the one whose hide failed: whether it went is unknown, and showing it at
+    // the end does no harm.
+    EXPECT_EQ(engine.HiddenWindows().size(), 3u);
     engine.ExitShowWindows();
     for (TWindowHandle w : windows) {
         EXPECT_TRUE(screen.IsVisible(w));
+    }
+}
+
+// A window system whose program ends while the engine waits for another program to take a hide:
+// that program has hidden its window, the engine has not heard back yet. What the end puts back
+// is seen at that moment.
+class TInterruptedScreen : public TFakeWindowSystem {
+public:
+    int hidesBeforeEnd = -1;
+    std::function<void()> end;
+    bool Hide(TWindowHandle window) override {
+        const bool wasVisible = TFakeWindowSystem::Hide(window);
+        if (hidesBeforeEnd-- == 0)
+            end();
+        return wasVisible;
+    }
+    bool HideAsync(TWindowHandle window) override {
+        const bool posted = TFakeWindowSystem::HideAsync(window);
+        if (hidesBeforeEnd-- == 0)
+            end();
+        return posted;
+    }
+};
+
+TEST(MainProc, AnEndWhileAWindowIsBeingHiddenPutsThatWindowBack) {
+    for (const bool hung : {false, true}) {
+        for (int interrupted = 0; interrupted < 3; ++interrupted) {
+            SCOPED_TRACE(std::string(hung ? "hung, " : "") + "hide " + std::to_string(interrupted));
+            TInterruptedScreen screen;
+            TRecordingView view(screen);
+            TDesktopEngine engine(screen, view);
+            Handles windows;
+            std::vector<TProcessId> processes;
+            for (int i = 0; i < 3; ++i) {
+                processes.push_back(screen.StartProcess(i));
+                windows.push_back(screen.CreateWindow(processes.back(), "w" + std::to_string(i)));
+            }
+            engine.RefreshListWins();
+            engine.SwitchAllowed = true;
+            Handles shownAtEnd;
+            screen.hidesBeforeEnd = interrupted;
+            screen.end = [&] {
+                engine.ExitShowWindows();
+                for (TProcessId p : processes)
+                    screen.SetHung(p, false);
+                for (TWindowHandle w : windows)
+                    if (screen.IsVisible(w))
+                        shownAtEnd.push_back(w);
+            };
+            for (TProcessId p : processes)
+                screen.SetHung(p, hung);
+            engine.MainProc(1);
+            EXPECT_EQ(shownAtEnd, windows);
+        }
     }
 }
 

@@ -259,6 +259,40 @@ TEST_F(FormTest, ActivatingTheApplicationWindowBringsTheFormForward) {
     EXPECT_EQ(Screen->ActiveForm(), form);
 }
 
+// Bringing the application forward goes straight to its form: a form already in front stays
+// active throughout, and one behind another window is activated once, never handed on through the
+// hidden application window (which would leave the foreground settling after it first looks done).
+TEST_F(FormTest, BringingTheApplicationForwardActivatesTheFormOnce) {
+    Application->CreateForm(TForm1::Self);
+    TForm1* form = TForm1::Self;
+    form->OnActivate = +[](TObject*) { gLog.push_back("activate"); };
+    form->OnDeactivate = +[](TObject*) { gLog.push_back("deactivate"); };
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+    PumpFor(50);
+
+    gLog.clear();
+    Application->BringToFront();
+    PumpFor(100);
+    EXPECT_EQ(GetForegroundWindow(), form->Handle());
+    EXPECT_EQ(gLog, std::vector<std::string>{}) << "in front already";
+
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        SetForegroundWindow(other);
+        return GetForegroundWindow() == other;
+    }));
+    PumpFor(50);
+    gLog.clear();
+    Application->BringToFront();
+    PumpFor(100);
+    EXPECT_EQ(GetForegroundWindow(), form->Handle());
+    EXPECT_EQ(gLog, std::vector<std::string>{"activate"}) << "behind another window";
+    DestroyWindow(other);
+}
+
 // Run: an exception in a click handler reaches the application's handler
 // and the loop goes on; closing the main form ends it and frees the forms.
 class TClickForm : public TForm {
