@@ -526,9 +526,12 @@ TEST_F(TrayIconTest, RealClickOnTheTaskbarIcon) {
     POINT at{};
     ASSERT_TRUE(PumpUntil([&] { return FindOnTaskbar(RGB(0x13, 0x57, 0x9B), at); }, 3000))
         << "the icon is not drawn on the taskbar";
+    const std::string before = mouse_input::WhoTakes(at);
     mouse_input::Click(at);
     PumpUntil([&] { return log.Text().find("upL") != std::string::npos; }, 3000);
-    EXPECT_NE(log.Text().find("downL clickL upL"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("downL clickL upL"), std::string::npos)
+        << log.Text() << "\nbefore the click, " << before << "\nafter it, "
+        << mouse_input::WhoTakes(at);
 
     // A real right click opens the popup menu, which a timer in its loop ends.
     auto* menu = new TPopupMenu(nullptr);
@@ -540,11 +543,14 @@ TEST_F(TrayIconTest, RealClickOnTheTaskbarIcon) {
     log.Words.clear();
     gMenusEnded = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, &EndOpenMenu);
+    const std::string beforeRight = mouse_input::WhoTakes(at);
     mouse_input::Click(at, mouse_input::Button::Right);
     PumpUntil([&] { return log.Text().find("upR") != std::string::npos; }, 3000);
     KillTimer(nullptr, timer);
     EXPECT_EQ(gMenusEnded, 1) << "the popup menu did not open";
-    EXPECT_NE(log.Text().find("downR popup upR"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("downR popup upR"), std::string::npos)
+        << log.Text() << "\nbefore the click, " << beforeRight << "\nafter it, "
+        << mouse_input::WhoTakes(at);
     menu->Free();
 }
 
