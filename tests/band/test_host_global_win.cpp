@@ -100,6 +100,43 @@ bool Heard(UINT msg, WPARAM wp) {
     return false;
 }
 
+// Replaces the function `module` calls for `dll`!`name` with `replacement` in the module's import
+// table; answers the one it called before (nullptr when it imports no such function). This is how
+// the test makes the real library see a taskbar that Wine's shell cannot report.
+void* ReplaceImport(HMODULE module, const char* dll, const char* name, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return nullptr;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         d->Name != 0; ++d) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0)
+            continue;
+        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        const auto* named = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+            base + (d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk));
+        for (; named->u1.AddressOfData != 0; ++named, ++slot) {
+            if (IMAGE_SNAP_BY_ORDINAL(named->u1.Ordinal))
+                continue;
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + named->u1.AddressOfData);
+            if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) != 0)
+                continue;
+            DWORD protection = 0;
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
+                           &protection);
+            void* before = reinterpret_cast<void*>(slot->u1.Function);
+            slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
+            return before;
+        }
+    }
+    return nullptr;
+}
+
 // The site the shell gives a band: its window (the rebar) and the interfaces the band asks for.
 class TSite : public IInputObjectSite,
               public IOleWindow,
@@ -896,6 +933,181 @@ TEST_F(BandHost, CyclesLeaveNoObjectsBehind) {
         ASSERT_EQ(BandWindowCount(), 0) << "after cycle " << i;
     }
     EXPECT_EQ(canUnload(), S_OK);
+}
+
+// The shell as the library asks it where the taskbar stands: at `gTaskbarEdge`.
+UINT gTaskbarEdge = ABE_BOTTOM;
+UINT_PTR WINAPI TaskbarAtTheTestsEdge(DWORD message, PAPPBARDATA data) {
+    if (message != ABM_GETTASKBARPOS || data == nullptr)
+        return 0;
+    data->uEdge = gTaskbarEdge;
+    GetWindowRect(data->hWnd, &data->rc);
+    return TRUE;
+}
+
+// While it lives, the library sees the taskbar at `edge`.
+class TaskbarEdgeSeam {
+public:
+    TaskbarEdgeSeam(HMODULE module, UINT edge) : module_(module) {
+        gTaskbarEdge = edge;
+        before_ = ReplaceImport(module, "shell32.dll", "SHAppBarMessage",
+                                reinterpret_cast<void*>(&TaskbarAtTheTestsEdge));
+    }
+    ~TaskbarEdgeSeam() {
+        if (before_ != nullptr)
+            ReplaceImport(module_, "shell32.dll", "SHAppBarMessage", before_);
+    }
+    TaskbarEdgeSeam(const TaskbarEdgeSeam&) = delete;
+    TaskbarEdgeSeam& operator=(const TaskbarEdgeSeam&) = delete;
+    bool Installed() const { return before_ != nullptr; }
+
+private:
+    HMODULE module_;
+    void* before_ = nullptr;
+};
+
+BOOL CALLBACK CollectButton(HWND w, LPARAM p) {
+    char name[32] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (lstrcmpA(name, "TImage32") == 0 && IsWindowVisible(w)) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        reinterpret_cast<std::vector<RECT>*>(p)->push_back(r);
+    }
+    return TRUE;
+}
+
+// The screen rectangles of the band's visible buttons, in button order (left to right, then top
+// to bottom).
+std::vector<RECT> ButtonRects(HWND band) {
+    std::vector<RECT> rects;
+    EnumChildWindows(band, &CollectButton, reinterpret_cast<LPARAM>(&rects));
+    std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) {
+        return a.left != b.left ? a.left < b.left : a.top < b.top;
+    });
+    return rects;
+}
+
+// A left or right taskbar holds a vertical rebar. The shell asks the band for its sizes in the
+// vertical view mode and gives it a slot the way the rebar lays a vertical band out; all four
+// buttons lie wholly in that slot and in the band window's shape, and a real click on button 4
+// asks the main program for desktop 4.
+TEST_F(BandHost, OnAVerticalTaskbarEveryButtonLiesInTheBandsSlot) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN);
+    const int screenH = GetSystemMetrics(SM_CYSCREEN);
+    struct EdgeCase {
+        UINT edge;
+        int left;
+        const char* name;
+    };
+    for (const EdgeCase& c : {EdgeCase{ABE_LEFT, 0, "left"},
+                              EdgeCase{ABE_RIGHT, screenW - 100, "right"}}) {
+        SCOPED_TRACE(c.name);
+        TaskbarEdgeSeam seam(module, c.edge);
+        ASSERT_TRUE(seam.Installed()) << "the library asks the shell through SHAppBarMessage";
+        DestroyWindow(tray);
+        delete site;
+        tray = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "",
+                               WS_POPUP | WS_VISIBLE, c.left, 0, 100, screenH, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+        rebar = CreateWindowExA(0, REBARCLASSNAMEA, "",
+                                WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | CCS_NODIVIDER | CCS_VERT |
+                                    CCS_NORESIZE,
+                                0, 0, 100, screenH, tray, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
+        ASSERT_NE(rebar, nullptr);
+        site = new TSite(rebar);
+
+        band = Create();
+        ASSERT_NE(band, nullptr);
+        IObjectWithSite* ows = nullptr;
+        band->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&ows));
+        ASSERT_EQ(ows->SetSite(static_cast<IInputObjectSite*>(site)), S_OK);
+        ows->Release();
+        HWND w = nullptr;
+        ASSERT_EQ(band->GetWindow(&w), S_OK);
+        // What the shell does with a band's sizes: x runs along the bar, y across it, and a band
+        // of variable height grows across the bar up to its maximum.
+        DESKBANDINFO i{};
+        i.dwMask = DBIM_MINSIZE | DBIM_MAXSIZE | DBIM_INTEGRAL | DBIM_ACTUAL | DBIM_MODEFLAGS;
+        ASSERT_EQ(band->GetBandInfo(7, DBIF_VIEWMODE_VERTICAL, &i), S_OK);
+        EXPECT_EQ(i.ptMinSize.x, 24) << "every width is 24 on a vertical taskbar";
+        REBARBANDINFOA info{};
+        info.cbSize = REBARBANDINFOA_V6_SIZE;
+        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
+        info.fStyle = RBBS_NOGRIPPER |
+                      ((i.dwModeFlags & DBIMF_VARIABLEHEIGHT) != 0 ? RBBS_VARIABLEHEIGHT : 0);
+        info.hwndChild = w;
+        info.cxMinChild = static_cast<UINT>(i.ptMinSize.x);
+        info.cyMinChild = static_cast<UINT>(i.ptMinSize.y);
+        info.cyMaxChild = static_cast<UINT>(i.ptMaxSize.y);
+        info.cyIntegral = static_cast<UINT>(i.ptIntegral.y);
+        info.cyChild = static_cast<UINT>(i.ptMaxSize.y);
+        info.cx = static_cast<UINT>(i.ptActual.x);
+        SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(&info));
+        // The task list after it, as wide as the bar, takes the rest of the bar's length: the
+        // band keeps the length it asked for.
+        HWND tasks = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 92, 400, rebar,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+        REBARBANDINFOA rest{};
+        rest.cbSize = REBARBANDINFOA_V6_SIZE;
+        rest.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
+        rest.fStyle = RBBS_NOGRIPPER;
+        rest.hwndChild = tasks;
+        rest.cxMinChild = 200;
+        rest.cyMinChild = 92;
+        rest.cx = static_cast<UINT>(screenH);
+        SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(&rest));
+        band->ShowDW(TRUE);
+        Pump(100);
+
+        // The slot: the band's rectangle in the rebar, inside the rebar's client area. A vertical
+        // rebar answers with its own axes (along the bar in x): turned back to the window's.
+        RECT slot{}, client{};
+        ASSERT_TRUE(SendMessageA(rebar, RB_GETRECT, 0, reinterpret_cast<LPARAM>(&slot)));
+        slot = RECT{slot.top, slot.left, slot.bottom, slot.right};
+        GetClientRect(rebar, &client);
+        IntersectRect(&slot, &slot, &client);
+        MapWindowPoints(rebar, nullptr, reinterpret_cast<POINT*>(&slot), 2);
+        RECT bandRect{};
+        GetWindowRect(w, &bandRect);
+        HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        const bool shaped = GetWindowRgn(w, shape) != ERROR;
+        const std::vector<RECT> buttons = ButtonRects(w);
+        ASSERT_EQ(buttons.size(), 4u);
+        for (size_t n = 0; n < buttons.size(); ++n) {
+            SCOPED_TRACE("button " + std::to_string(n + 1));
+            const RECT& b = buttons[n];
+            RECT inside{};
+            IntersectRect(&inside, &b, &slot);
+            EXPECT_TRUE(EqualRect(&inside, &b))
+                << "button (" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom
+                << ") slot (" << slot.left << "," << slot.top << ")-(" << slot.right << ","
+                << slot.bottom << ")";
+            if (shaped) {
+                RECT local = b;
+                OffsetRect(&local, -bandRect.left, -bandRect.top);
+                HRGN button = CreateRectRgnIndirect(&local);
+                EXPECT_EQ(CombineRgn(button, button, shape, RGN_DIFF), NULLREGION)
+                    << "the band window's shape cuts the button";
+                DeleteObject(button);
+            }
+        }
+        DeleteObject(shape);
+
+        POINT at{(buttons[3].left + buttons[3].right) / 2, (buttons[3].top + buttons[3].bottom) / 2};
+        gMainHeard.clear();
+        ASSERT_TRUE(mouse_input::Click(at));
+        EXPECT_TRUE(PumpUntil([&] { return Heard(WM_USER + 4, 0); }, 2000))
+            << "a click on button 4 asks for desktop 4";
+
+        Free();
+        SendMessageA(rebar, RB_DELETEBAND, 1, 0);
+        SendMessageA(rebar, RB_DELETEBAND, 0, 0);
+        DestroyWindow(tasks);
+    }
 }
 
 // With the real program: the band announces itself, Quorvane answers with the active desktop,

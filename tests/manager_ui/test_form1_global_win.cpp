@@ -362,7 +362,42 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
 // What a switch shows in the real window: the status bar's text and the notification icon's
 // hint, those of the desktop entered. (The icons' pictures are the program's resources, which
 // this test does not link; the end-to-end tests see them.)
+// An icon's 16 x 16 picture as drawn over magenta, 0x00BBGGRR per pixel.
+std::vector<COLORREF> IconPixels(HICON icon) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    RECT all{0, 0, 16, 16};
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// Desktop n's picture as the program carries it.
+std::vector<COLORREF> DeskIconPixels(int n) {
+    HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                               ("DESK" + std::to_string(n)).c_str(), IMAGE_ICON,
+                                               16, 16, 0));
+    std::vector<COLORREF> pixels = IconPixels(icon);
+    DestroyIcon(icon);
+    return pixels;
+}
+
 TEST_F(Form1Test, ASwitchShowsTheDesktopInTheStatusBarAndTheNotificationIcon) {
+    for (int a = 1; a <= 4; ++a)
+        for (int b = a + 1; b <= 4; ++b)
+            ASSERT_NE(DeskIconPixels(a), DeskIconPixels(b)) << "desktops " << a << " and " << b;
     CreateForm();
     for (int desk : {2, 1, 3, 0}) {
         SCOPED_TRACE(desk);
@@ -372,6 +407,8 @@ TEST_F(Form1Test, ASwitchShowsTheDesktopInTheStatusBarAndTheNotificationIcon) {
         EXPECT_EQ(form->StatusBar1->WindowSimpleText(), "  Active Desktop: " + n)
             << "the window shows it";
         EXPECT_EQ(form->QxTrayIcon1->Hint(), "Desktop " + n);
+        EXPECT_EQ(IconPixels(form->QxTrayIcon1->Icon()->Handle()), DeskIconPixels(desk + 1))
+            << "the notification icon shows desktop " << n << "'s picture";
     }
 }
 
