@@ -191,11 +191,17 @@ void TBitmap32::SetMasterAlpha(std::uint32_t v) {
 void TBitmap32::SetResampler(TCustomResampler* r) {
     if (r == nullptr || r == resampler_)
         return;
+    InstallResampler(r);
+    Changed();
+}
+
+void TBitmap32::InstallResampler(TCustomResampler* r) {
+    if (r == nullptr || r == resampler_)
+        return;
     TCustomResampler* old = resampler_;
     resampler_ = r;
     if (old != nullptr)
         old->Free();
-    Changed();
 }
 
 std::string TBitmap32::ResamplerClassName() const {

@@ -40,6 +40,7 @@ void TCustomKernel::Assign(TPersistent* Source) {
 }
 
 void TCustomKernel::Changed() {
+    ++changes_;
     if (observer_ != nullptr)
         observer_->Changed();
 }

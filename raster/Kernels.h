@@ -28,13 +28,17 @@ public:
     // The support radius: Filter is 0 (or treated as 0) at distances of Width and more.
     virtual float GetWidth() const = 0;
 
-    // Tells the observer, when one is set.
+    // Tells the observer, when one is set, and counts the change.
     void Changed();
+    // How many times the kernel has changed: what was computed from it (a weight table) is
+    // stale when this moved on since.
+    unsigned Changes() const noexcept { return changes_; }
     TNotifiablePersistent* Observer() const noexcept { return observer_; }
     void SetObserver(TNotifiablePersistent* observer) noexcept { observer_ = observer; }
 
 private:
     TNotifiablePersistent* observer_ = nullptr;
+    unsigned changes_ = 0;
 };
 
 using TCustomKernelClass = TClassOf<TCustomKernel>;

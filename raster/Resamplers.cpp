@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/TypInfo.h"
 #include "raster/KernelResample.h"
 #include "raster/Kernels.h"
@@ -18,8 +19,17 @@ const TEnumType kPixelAccessModeType(kPixelAccessModeNames);
 TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap) : bitmap_(bitmap) {
     if (bitmap_ != nullptr) {
         clipRect_ = bitmap_->ClipRect();
-        bitmap_->SetResampler(this);
+        bitmap_->InstallResampler(this);
     }
+}
+
+void TBitmap32Resampler::AfterConstruction() {
+    TCustomResampler::AfterConstruction();
+    whole_ = true;
+    // A raising handler is reported: the resampler is installed, and freeing it now (as a failed
+    // construction would) would leave the bitmap without one.
+    if (bitmap_ != nullptr && bitmap_->Resampler() == this)
+        CallReporting(this, [&] { bitmap_->Changed(); });
 }
 
 const TPropList& TBitmap32Resampler::PublishedProperties() {
@@ -40,7 +50,7 @@ void TBitmap32Resampler::Assign(TPersistent* Source) {
 }
 
 void TBitmap32Resampler::Changed() {
-    if (bitmap_ != nullptr)
+    if (bitmap_ != nullptr && whole_)
         bitmap_->Changed();
 }
 
@@ -169,6 +179,11 @@ void TDraftResampler::Resample(TBitmap32* dst, const TRect& dstRect, const TRect
     DraftResample(dst, dstRect, dstClip, src, srcRect, *linearKernel_, combineOp, combineCallBack);
 }
 
+namespace {
+// The most weights a point-sampling table may hold (1 GB of them).
+constexpr std::int64_t kMaxTableWeights = std::int64_t{1} << 28;
+} // namespace
+
 TKernelResampler::TKernelResampler(TBitmap32* bitmap)
     : TBitmap32Resampler(bitmap), kernel_(new TBoxKernel()) {}
 
@@ -204,6 +219,7 @@ void TKernelResampler::SetKernel(TCustomKernel* kernel) {
     TCustomKernel* old = kernel_;
     kernel_ = kernel;
     old->Free();
+    prepared_ = false;
     Changed();
 }
 
@@ -221,12 +237,14 @@ void TKernelResampler::SetKernelClassName(const std::string& name) {
     TCustomKernel* old = kernel_;
     kernel_ = made;
     old->Free();
+    prepared_ = false;
     Changed();
 }
 
 void TKernelResampler::SetKernelMode(TKernelMode mode) {
     if (mode != kernelMode_) {
         kernelMode_ = mode;
+        prepared_ = false;
         Changed();
     }
 }
@@ -237,10 +255,11 @@ void TKernelResampler::SetTableSize(int size) {
     // The sampling's table holds (2r + 1) x (size + 1) weights; a size that would overflow it
     // (from a form, say) is refused here, where it is set.
     const double radius = std::ceil(double(kernel_->GetWidth()));
-    if ((2 * radius + 1) * (double(size) + 1) > double(1 << 28))
+    if ((2 * radius + 1) * (double(size) + 1) > double(kMaxTableWeights))
         throw EBitmapException("Kernel table size too large");
     if (size != tableSize_) {
         tableSize_ = size;
+        prepared_ = false;
         Changed();
     }
 }
@@ -272,6 +291,10 @@ void TKernelResampler::PrepareSampling() {
     table_.clear();
     if (kernelMode_ != kmDynamic) {
         const int rows = tableSize_ + 1;
+        // The table size was checked against the kernel of its day; the kernel may have grown
+        // since, so the product is checked again where it is allocated.
+        if (std::int64_t{rows} * n > kMaxTableWeights)
+            throw EBitmapException("Kernel table size too large");
         table_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n), 0);
         for (int i = 0; i < rows; ++i) {
             int* row = &table_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n)];
@@ -286,6 +309,7 @@ void TKernelResampler::PrepareSampling() {
         }
     }
     prepared_ = true;
+    preparedKernelChanges_ = kernel_->Changes();
 }
 
 void TKernelResampler::FinalizeSampling() {
@@ -331,7 +355,7 @@ void TKernelResampler::AxisWeights(double d, int* out) {
 TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
     if (bitmap_ == nullptr)
         throw EBitmapException("Resampler bitmap is nil");
-    if (!prepared_)
+    if (!prepared_ || preparedKernelChanges_ != kernel_->Changes())
         PrepareSampling();
     // Far outside any bitmap the footprint cannot meet it: the outer colour, as for pamSafe.
     if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))

@@ -31,8 +31,11 @@ public:
 
     // From another TBitmap32Resampler: every published property; else the assignment error.
     void Assign(TPersistent* Source) override;
-    // Also tells the bitmap.
+    // Also tells the bitmap, once the resampler is whole.
     void Changed() override;
+    // The bitmap hears of its new resampler only now: during the constructors the object is not
+    // yet of its final class, and a handler that samples through it would reach the base.
+    void AfterConstruction() override;
     bool HasBounds() override { return true; }
     // The bitmap's clip rect.
     TRect GetSampleBounds() override;
@@ -47,6 +50,9 @@ protected:
     TBitmap32* bitmap_;
     TRect clipRect_;
     TPixelAccessMode pixelAccessMode_ = pamSafe;
+
+private:
+    bool whole_ = false;
 };
 
 // Nearest-neighbour: the point samplers read single pixels, Resample is StretchNearest.
@@ -154,7 +160,10 @@ private:
     TCustomKernel* kernel_ = nullptr;
     TKernelMode kernelMode_ = kmDynamic;
     int tableSize_ = 32;
+    // Cleared by every writer that changes what PrepareSampling computes; a change of the
+    // kernel's own parameters shows in its change count.
     bool prepared_ = false;
+    unsigned preparedKernelChanges_ = 0;
     int radius_ = 0;
     std::vector<int> table_; // (tableSize + 1) rows of 2r + 1 weights
     std::vector<int> columnWeights_, rowWeights_;

@@ -6,11 +6,13 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "framework/core/Exceptions.h"
 #include "raster/Bitmap32.h"
 #include "raster/BitmapStorage.h"
 #include "raster/Kernels.h"
@@ -92,6 +94,67 @@ TEST(PointSampling, EveryKernelModeFollowsTheReferenceInsideTheBitmap) {
                 }
                 sampler->FinalizeSampling();
             }
+}
+
+// A setting changed between preparing and sampling is sampled with: the next sample prepares
+// again (before, it read the old table, or none, or one too small for the new size).
+TEST(PointSampling, ASettingChangedAfterPreparingIsSampledWith) {
+    raster::Startup();
+    auto bitmap = Smooth(24, 20);
+    bitmap->SetResamplerClassName("TKernelResampler");
+    auto* sampler = dynamic_cast<TKernelResampler*>(bitmap->Resampler());
+    ASSERT_NE(sampler, nullptr);
+    struct Change {
+        const char* name;
+        TKernelMode preparedIn;
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"dynamic, then a table mode", kmDynamic,
+         [&] { sampler->SetKernelMode(kmTableLinear); }},
+        {"a table, then a larger table", kmTableLinear, [&] { sampler->SetTableSize(4000); }},
+        {"a table, then another kernel class", kmTableNearest,
+         [&] { sampler->SetKernelClassName("TLanczosKernel"); }},
+        {"a table, then another kernel", kmTableLinear,
+         [&] { sampler->SetKernel(TCustomKernelClass(TCubicKernel::StaticClass()).Create()); }},
+        {"a table, then a wider kernel", kmTableLinear,
+         [&] {
+             sampler->SetKernelClassName("TLanczosKernel");
+             sampler->PrepareSampling();
+             dynamic_cast<TWindowedSincKernel*>(sampler->Kernel())->SetWidth(6);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        sampler->SetKernelClassName("TLinearKernel");
+        sampler->SetKernelMode(c.preparedIn);
+        sampler->SetTableSize(64);
+        sampler->PrepareSampling();
+        c.change();
+        for (const double x : {5.25, 9.5, 12.75})
+            for (int k = 0; k < 4; ++k)
+                ASSERT_NEAR(Channel(sampler->GetSampleFloat(x, 8.4), k),
+                            Reference(*bitmap, *sampler->Kernel(), x, 8.4, k, [](int&, int&) {}),
+                            3)
+                    << x << " channel " << k;
+        sampler->FinalizeSampling();
+    }
+}
+
+// A table size accepted for a narrow kernel and a kernel widened afterwards: the table they make
+// together is refused when it is made, with the library's error.
+TEST(PointSampling, ATableTooLargeForTheKernelOfItsDayIsRefusedWhenMade) {
+    raster::Startup();
+    auto bitmap = Smooth(8, 8);
+    bitmap->SetResamplerClassName("TKernelResampler");
+    auto* sampler = dynamic_cast<TKernelResampler*>(bitmap->Resampler());
+    ASSERT_NE(sampler, nullptr);
+    sampler->SetKernelMode(kmTableLinear);
+    sampler->SetTableSize(524352);
+    sampler->SetKernelClassName("TLanczosKernel");
+    dynamic_cast<TWindowedSincKernel*>(sampler->Kernel())->SetWidth(4095);
+    EXPECT_THROW(sampler->PrepareSampling(), EBitmapException);
+    EXPECT_THROW(sampler->GetSampleFloat(3, 3), EBitmapException);
 }
 
 TEST(PointSampling, TheEdgesByAccessMode) {

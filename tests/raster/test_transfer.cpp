@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "BitmapTestSupport.h"
@@ -89,6 +90,38 @@ TEST_F(Transfer, ClipInsideTheDestinationRectangleUsesTheWholeRectanglesMap) {
         }
 }
 
+// Stretches its bitmap through the bitmap's resampler whenever the bitmap changes.
+struct StretchOnChange {
+    TBitmap32* source = nullptr;
+    TBitmap32* target = nullptr;
+    std::vector<std::string> seen;
+    void Changed(TObject*) {
+        seen.push_back(source->ResamplerClassName());
+        source->CopyOnto(target, TRect{0, 0, 3, 3});
+    }
+};
+
+// A handler that samples through the new resampler as soon as the bitmap announces it meets the
+// whole object, for every class the registry offers, and hears of the change once.
+TEST_F(Transfer, AChangedResamplerIsAnnouncedOnceItIsWhole) {
+    for (const char* name : {"TLinearResampler", "TDraftResampler", "TKernelResampler",
+                             "TNearestResampler"}) {
+        SCOPED_TRACE(name);
+        Owned src, dst;
+        src->SetSize(8, 8);
+        Encode(*src.b);
+        dst->SetSize(3, 3);
+        StretchOnChange handler{src.b, dst.b};
+        if (std::string(name) == "TNearestResampler")
+            src->SetResamplerClassName("TLinearResampler");
+        src->OnChange = TNotifyEvent(&handler, &StretchOnChange::Changed);
+        src->SetResamplerClassName(name);
+        EXPECT_EQ(handler.seen, std::vector<std::string>{name});
+        EXPECT_EQ(src->ResamplerClassName(), name);
+        src->OnChange = nullptr;
+    }
+}
+
 TEST_F(Transfer, ValidationAndNotification) {
     Owned src, dst;
     src->SetSize(8, 8);
@@ -96,7 +129,7 @@ TEST_F(Transfer, ValidationAndNotification) {
     dst->SetSize(8, 8);
     Counters n;
     n.Attach(*dst.b);
-    auto* spy = new TSpyResampler(src.b);
+    auto* spy = Create<TSpyResampler>(src.b);
     const TRect whole = src->WholeRect();
 
     EXPECT_THROW(StretchTransfer(nullptr, whole, whole, src.b, whole, spy, dmOpaque, nullptr),
