@@ -1,7 +1,6 @@
 #include "raster/Bitmap32.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "framework/core/Exceptions.h"
@@ -251,8 +250,8 @@ void TBitmap32::SetAllAlpha(std::uint32_t alpha) {
 }
 
 void TBitmap32::FillArea(int x1, int y1, int x2, int y2, TColor32 color) {
-    // A rectangle the caller got wrong must not turn into a huge count or a wild row.
-    assert(x1 <= x2 && y1 <= y2);
+    // An inverted or empty rectangle fills nothing, in every build: it must not turn into a huge
+    // count or a wild row.
     if (bits_ != nullptr && x1 < x2 && y1 < y2) {
         for (int y = y1; y < y2; ++y)
             Fill32(PixelAddress(x1, y), x2 - x1, color);

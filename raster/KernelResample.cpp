@@ -19,6 +19,9 @@ namespace {
 // The largest footprint a cluster may have: a kernel wider than this (from form data) raises
 // instead of building clusters without end.
 constexpr double kMaxFootprint = double(1 << 24);
+// The most cluster entries along one axis: per source and destination pixel, and at least.
+constexpr double kEntriesPerPixel = 64;
+constexpr double kEntriesFloor = double(1 << 16);
 
 int Clamp(std::int64_t v, int lo, int hi) noexcept {
     return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(v, lo), hi));
@@ -63,10 +66,10 @@ std::vector<TLinearColumn> RowColumns(const std::vector<TLinearEntry>& map) {
 
 std::vector<TLinearEntry> LinearMap(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo,
                                     int srcHi, int srcSize) {
-    const float s = static_cast<float>(double(srcHi - srcLo) / double(dstHi - dstLo));
+    const float s = static_cast<float>(double(Span(srcLo, srcHi)) / double(Span(dstLo, dstHi)));
     std::vector<TLinearEntry> map(static_cast<std::size_t>(clipHi - clipLo));
     for (int i = 0; i < clipHi - clipLo; ++i) {
-        double x = double(s) * (double(i) + clipLo - dstLo + 0.5) + srcLo - 0.5;
+        double x = double(s) * (double(i) + double(Span(dstLo, clipLo)) + 0.5) + srcLo - 0.5;
         x = std::clamp(x, 0.0, double(srcSize - 1));
         const double f = std::floor(x);
         const std::uint32_t w = static_cast<std::uint32_t>(256 - RoundToInt((x - f) * 256));
@@ -96,6 +99,12 @@ TMappingTable BuildWeightClusters(int dstLo, int dstHi, int clipLo, int clipHi, 
     const double fw = kernel.GetWidth();
     const double reach = scale >= 1.0f ? fw : fw / scale;
     if (!(reach * 2 + 2 < kMaxFootprint))
+        throw EBitmapException("Resampling kernel too wide");
+    // The clusters' entries are the resample's work along this axis: held to a small multiple
+    // of the pixels it reads and writes, so that no kernel width makes one resample take
+    // minutes.
+    const double entries = double(clipHi - clipLo) * (reach * 2 + 2);
+    if (entries > kEntriesPerPixel * double(srcLen + (clipHi - clipLo)) + kEntriesFloor)
         throw EBitmapException("Resampling kernel too wide");
     for (int i = 0; i < clipHi - clipLo; ++i) {
         TCluster& cluster = table[static_cast<std::size_t>(i)];
@@ -311,8 +320,12 @@ void StretchLinear(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, T
 
 TColor32 BlockAverage(std::uint32_t width, std::uint32_t height, const TColor32* first,
                       std::intptr_t strideBytes) noexcept {
-    const std::uint32_t f = 0x1000000u / (width * height);
-    std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+    // The truncated mean, exactly: a fixed-point reciprocal of the pixel count loses precision
+    // as blocks grow (a white block of 4097 x 4097 came out black), and 32-bit sums overflow.
+    const std::uint64_t n = std::uint64_t{width} * height;
+    if (n == 0)
+        return 0;
+    std::uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
     const auto* row = reinterpret_cast<const unsigned char*>(first);
     for (std::uint32_t y = 0; y < height; ++y, row += strideBytes) {
         const auto* p = reinterpret_cast<const TColor32*>(row);
@@ -323,8 +336,8 @@ TColor32 BlockAverage(std::uint32_t width, std::uint32_t height, const TColor32*
             sb += p[x] & 0xFF;
         }
     }
-    return ((sa * f) & 0xFF000000u) | (((sr * f) >> 8) & 0xFF0000u) | (((sg * f) >> 16) & 0xFF00u) |
-           ((sb * f) >> 24);
+    return static_cast<TColor32>(sa / n) << 24 | static_cast<TColor32>(sr / n) << 16 |
+           static_cast<TColor32>(sg / n) << 8 | static_cast<TColor32>(sb / n);
 }
 
 namespace {
@@ -333,8 +346,8 @@ namespace {
 // coordinate, for clip coordinates [clipLo, clipHi); held inside the source range.
 std::vector<int> DraftBounds(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo, int srcHi,
                              int& first) {
-    const float s = static_cast<float>(double(srcHi - srcLo) / double(dstHi - dstLo));
-    first = srcLo + static_cast<int>(std::trunc(double(clipLo - dstLo) * double(s)));
+    const float s = static_cast<float>(double(Span(srcLo, srcHi)) / double(Span(dstLo, dstHi)));
+    first = srcLo + static_cast<int>(std::trunc(double(Span(dstLo, clipLo)) * double(s)));
     const auto step = static_cast<std::int64_t>(std::trunc(double(s) * 65536));
     std::vector<int> b(static_cast<std::size_t>(clipHi - clipLo) + 1);
     const int room = srcHi - first;
@@ -353,7 +366,7 @@ void DraftResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, T
                    const TRect& srcRect, TCustomKernel& linearKernel, TDrawMode combineOp,
                    const TPixelCombineEvent& combineCallBack) {
     const int sw = srcRect.Width(), sh = srcRect.Height();
-    if (sw < dstRect.Width() || sh < dstRect.Height()) {
+    if (sw < Span(dstRect.Left, dstRect.Right) || sh < Span(dstRect.Top, dstRect.Bottom)) {
         if (sw < 2 || sh < 2)
             KernelResample(dst, dstRect, dstClip, src, srcRect, linearKernel, combineOp,
                            combineCallBack);

@@ -13,6 +13,11 @@
 class TBitmap32;
 class TCustomKernel;
 
+// The length from lo to hi, in 64 bits: a destination rectangle may span the whole int range.
+constexpr std::int64_t Span(int lo, int hi) noexcept {
+    return std::int64_t{hi} - lo;
+}
+
 // One source coordinate and its weight in 1/256.
 struct TClusterEntry {
     std::int32_t Pos = 0;

@@ -239,7 +239,8 @@ float TGaussianKernel::Window(float x) {
 }
 
 void TGaussianKernel::SetSigma(float value) {
-    if (value == 0.0f || !std::isfinite(value) || value == sigma_)
+    // A negative sigma turns the window into a growing exponential whose weights overflow.
+    if (!(value > 0.0f) || !std::isfinite(value) || value == sigma_)
         return;
     sigma_ = value;
     Changed();

@@ -10,7 +10,8 @@ class TPropList;
 // precision, so results are the same on every target that computes with SSE.
 //
 // Width-like parameters (Width, Sigma, the Sinsh Coeff) ignore values that would make a filter
-// divide by zero or give a footprint without meaning: 0 for Sigma and Coeff, and non-finite
+// divide by zero or give a footprint without meaning: 0 for Coeff, 0 or below for Sigma (whose
+// window would grow without bound), and non-finite
 // values for all of them; Width also ignores values of 0 or below. A writer that stores a new
 // value calls Changed, which tells the observer when one is set.
 class TCustomKernel : public TPersistent {

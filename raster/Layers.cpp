@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 
+#include "framework/core/ExceptionReport.h"
+
 namespace {
 
 TLayerCursorSeam gSeam;
@@ -141,6 +143,16 @@ void TLayerCollection::InsertItem(TCustomLayer* layer) {
     Notify(kLayerAdded, layer, index);
 }
 
+void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
+    const int index = IndexOf(layer);
+    if (index < 0)
+        return;
+    if (mouseListener_ == layer)
+        mouseListener_ = nullptr;
+    items_.Delete(index);
+    layer->collection_ = nullptr;
+}
+
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
     TUpdateScope update(*this);
     const int index = IndexOf(layer);
@@ -250,7 +262,14 @@ TCustomLayer::TCustomLayer(TLayerCollection* collection) {
 }
 
 TCustomLayer::~TCustomLayer() {
-    SetLayerCollection(nullptr);
+    // Leaving the collection tells its handlers; one that raises is reported, as nothing may
+    // leave a destructor, and the layer leaves all the same (a handler may raise before the
+    // collection has let it go).
+    if (collection_ == nullptr)
+        return;
+    TLayerCollection* collection = collection_;
+    if (!CallReporting(this, [&] { SetLayerCollection(nullptr); }) && collection_ == collection)
+        collection->DropItem(this);
 }
 
 void TCustomLayer::BeforeDestruction() {

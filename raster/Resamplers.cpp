@@ -165,7 +165,8 @@ TColor32 TLinearResampler::GetSampleFloat(double x, double y) {
 void TLinearResampler::Resample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip,
                                 TBitmap32* src, const TRect& srcRect, TDrawMode combineOp,
                                 const TPixelCombineEvent& combineCallBack) {
-    if (dstRect.Width() > srcRect.Width() && dstRect.Height() > srcRect.Height() &&
+    if (Span(dstRect.Left, dstRect.Right) > srcRect.Width() &&
+        Span(dstRect.Top, dstRect.Bottom) > srcRect.Height() &&
         srcRect.Width() > 1 && srcRect.Height() > 1)
         StretchLinear(dst, dstRect, dstClip, src, srcRect, combineOp, combineCallBack);
     else

@@ -139,6 +139,25 @@ TEST_F(BitmapTest32, ClipAreaIsCutToTheBounds) {
     EXPECT_FALSE(b->Clipping());
 }
 
+// The unclipped fill keeps its promise in every build: an inverted or empty rectangle fills
+// nothing and still reports itself once.
+TEST_F(BitmapTest32, FillAreaOfAnInvertedOrEmptyRectangleFillsNothingAndReports) {
+    for (const TRect r : {TRect{5, 5, 2, 8}, TRect{2, 6, 5, 1}, TRect{3, 3, 3, 7}, TRect{6, 6, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
+        Owned b;
+        b->SetSize(8, 8);
+        b->Clear(0);
+        Counters n;
+        n.Attach(*b);
+        b->FillArea(r.Left, r.Top, r.Right, r.Bottom, 0xFFABCDEF);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(b->Pixel(x, y), 0u) << x << "," << y;
+        ASSERT_EQ(n.area, 1);
+        EXPECT_EQ(n.areas[0], r);
+    }
+}
+
 TEST_F(BitmapTest32, FillAreaClippedCutsAndReportsOnce) {
     struct Case {
         TRect fill, reported;

@@ -397,7 +397,7 @@ TEST(Kernels, WritersStoreOnlyUsableNewValuesAndNotify) {
          [](TCustomKernel* k, float v) { static_cast<TGaussianKernel*>(k)->SetSigma(v); },
          [](TCustomKernel* k) { return static_cast<TGaussianKernel*>(k)->Sigma(); },
          1.33f,
-         {0.0f, nan, inf}},
+         {0.0f, nan, inf, -1.0f, -0.001f, -inf}},
         {"Sinsh.Width", Make<TSinshKernel>,
          [](TCustomKernel* k, float v) { static_cast<TSinshKernel*>(k)->SetWidth(v); },
          [](TCustomKernel* k) { return static_cast<TSinshKernel*>(k)->Width(); }, 3.0f, badWidths},

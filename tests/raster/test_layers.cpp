@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/ExceptionReport.h"
 #include "raster/Layers.h"
 #include "raster/PerfTimer.h"
 
@@ -314,6 +315,50 @@ TEST(Layers, AHandlerErrorDuringAnotherLeavesTheFirstAndTheUpdateClosed) {
         EXPECT_EQ(c.Count(), 0);
         c.OnListNotify = nullptr;
         c.OnChange = nullptr;
+    }
+}
+
+// Raises from whichever handler it is told to.
+struct RaisingAt : TObject {
+    std::string where;
+    void Changing(TObject*) { Raise("changing"); }
+    void Change(TObject*) { Raise("change"); }
+    void List(TObject*, int, TCustomLayer*, int) { Raise("list"); }
+    void Raise(const char* here) {
+        if (where == here)
+            throw std::runtime_error(here);
+    }
+};
+
+int gReports = 0;
+void CountReport(TObject*, std::exception_ptr) noexcept {
+    ++gReports;
+}
+
+// A layer freed while a handler of its collection raises: the error is reported (nothing leaves a
+// destructor), the layer leaves the collection all the same and the collection's update closes.
+TEST(Layers, AHandlerRaisingWhileALayerIsFreedIsReportedAndTheLayerLeaves) {
+    for (const char* where : {"changing", "list", "change"}) {
+        SCOPED_TRACE(where);
+        TLayerCollection c;
+        TCustomLayer* first = c.Add(TLayerClass::Of<TBoxLayer>());
+        TCustomLayer* second = c.Add(TLayerClass::Of<TBoxLayer>());
+        RaisingAt r;
+        r.where = where;
+        c.OnChanging = TNotifyEvent(&r, &RaisingAt::Changing);
+        c.OnChange = TNotifyEvent(&r, &RaisingAt::Change);
+        c.OnListNotify = TLayerListNotifyEvent(&r, &RaisingAt::List);
+        gReports = 0;
+        const TExceptionReporter before = SetExceptionReporter(&CountReport);
+        first->Free();
+        SetExceptionReporter(before);
+        EXPECT_EQ(gReports, 1);
+        ASSERT_EQ(c.Count(), 1);
+        EXPECT_EQ(c.Items(0), second);
+        EXPECT_EQ(c.UpdateCount(), 0);
+        c.OnChanging = nullptr;
+        c.OnChange = nullptr;
+        c.OnListNotify = nullptr;
     }
 }
 

@@ -345,14 +345,33 @@ TEST(ScaledResamplers, BlockAverageIsTheTruncatedMean) {
         for (TColor32& p : px)
             p = rng();
         const TColor32 got = BlockAverage(std::uint32_t(w), std::uint32_t(h), px.data(), w * 4);
-        const std::uint32_t f = 0x1000000u / std::uint32_t(w * h);
         for (int k = 0; k < 4; ++k) {
             std::uint64_t sum = 0;
             for (TColor32 p : px)
                 sum += (p >> (8 * k)) & 0xFF;
-            EXPECT_EQ(std::uint32_t(Channel(got, k)), std::uint32_t((sum * f) >> 24)) << k;
-            EXPECT_LE(std::uint32_t(Channel(got, k)), sum / std::uint64_t(w * h));
+            EXPECT_EQ(std::uint32_t(Channel(got, k)), sum / std::uint64_t(w * h)) << k;
         }
+    }
+    // Three pixels 0, 0, 255: the mean 85 (a truncated reciprocal of 3 gave 84).
+    const TColor32 three[] = {0, 0, 0xFFFFFFFFu};
+    EXPECT_EQ(BlockAverage(3, 1, three, 12), 0x55555555u);
+}
+
+// A white picture drafted to one pixel stays white however large: the average is exact at every
+// block size (a fixed-point reciprocal gave fefefefe at 100 x 100, 7f7f7f7f at 2900 x 2900 and
+// 0 at 4097 x 4097).
+TEST(ScaledResamplers, ADraftOfALargeWhitePictureStaysWhite) {
+    auto linear = MakeKernel("TLinearKernel");
+    for (int size : {100, 1000, 2900, 4097}) {
+        SCOPED_TRACE(size);
+        TBitmap32 src(new THeapStorage);
+        src.SetSize(size, size);
+        src.Clear(0xFFFFFFFFu);
+        TBitmap32 dst(new THeapStorage);
+        dst.SetSize(1, 1);
+        DraftResample(&dst, dst.WholeRect(), dst.WholeRect(), &src, src.WholeRect(), *linear,
+                      dmOpaque, {});
+        EXPECT_EQ(dst.Pixel(0, 0), 0xFFFFFFFFu);
     }
 }
 
@@ -375,8 +394,7 @@ TEST(ScaledResamplers, DraftReductionAveragesBlocksThatCoverTheSource) {
         previous = mean;
     }
     EXPECT_LE(previous, 96);
-    // Constant pictures stay constant at any reduction up to the edge, less the one unit the
-    // block average's truncated factor may take.
+    // Constant pictures stay constant at any reduction up to the edge.
     for (int x = 0; x < 97; ++x)
         for (int y = 0; y < 3; ++y)
             src->SetPixel(x, y, 0xFF336699u);
@@ -387,7 +405,7 @@ TEST(ScaledResamplers, DraftReductionAveragesBlocksThatCoverTheSource) {
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < 4; ++k) {
                 const int want = Channel(0xFF336699u, k), got = Channel(dst.Pixel(x, 0), k);
-                ASSERT_TRUE(got == want || got == want - 1) << w << " " << x << " " << k;
+                ASSERT_EQ(got, want) << w << " " << x << " " << k;
             }
     }
 }
@@ -425,6 +443,78 @@ TEST(ScaledResamplers, ResamplersRegisterInOrderAndKernelStateCopiesClassFirst) 
     EXPECT_EQ(to->TableSize(), 2);
     EXPECT_THROW(to->SetTableSize(2000000000), EBitmapException);
     EXPECT_EQ(to->TableSize(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A destination rectangle may span the whole int range: every resampler draws the part inside
+// the clip, a constant picture constant, with no coordinate difference overflowing.
+TEST(ScaledResamplers, DestinationRectanglesAcrossTheWholeIntRange) {
+    raster::Startup();
+    const TRect rects[] = {{-2000000000, 0, 2000000000, 10},
+                           {-2000000000, -2000000000, 2000000000, 2000000000},
+                           {0, -2000000000, 20, 2000000000},
+                           {-2147483647, -5, 2147483647, 15}};
+    for (const char* name : {"TLinearResampler", "TDraftResampler", "TKernelResampler"})
+        for (const TRect& r : rects) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(r.Left) + "," +
+                         std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+                         std::to_string(r.Bottom));
+            TBitmap32 src(new THeapStorage);
+            src.SetSize(8, 8);
+            src.Clear(0xFF336699u);
+            src.SetResamplerClassName(name);
+            TBitmap32 dst(new THeapStorage);
+            dst.SetSize(20, 10);
+            dst.Clear(0);
+            src.Resampler()->Resample(&dst, r, dst.WholeRect(), &src, src.WholeRect(), dmOpaque,
+                                      {});
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 20; ++x)
+                    ASSERT_EQ(dst.Pixel(x, y), 0xFF336699u) << x << "," << y;
+        }
+}
+
+// A kernel so wide that one resample would take minutes is refused with the library's error;
+// the usual widths resample as before.
+TEST(ScaledResamplers, AKernelTooWideForTheWorkIsRefused) {
+    raster::Startup();
+    TBitmap32 src(new THeapStorage);
+    src.SetSize(4, 4);
+    src.Clear(0xFF808080u);
+    TBitmap32 dst(new THeapStorage);
+    dst.SetSize(100, 100);
+    struct Case {
+        float width;
+        bool refused;
+    };
+    for (const Case c : {Case{1e4f, true}, Case{500.0f, true}, Case{3.0f, false},
+                         Case{20.0f, false}}) {
+        SCOPED_TRACE(c.width);
+        auto kernel = MakeKernel("TLanczosKernel");
+        static_cast<TWindowedSincKernel*>(kernel.get())->SetWidth(c.width);
+        auto run = [&] {
+            KernelResample(&dst, dst.WholeRect(), dst.WholeRect(), &src, src.WholeRect(), *kernel,
+                           dmOpaque, {});
+        };
+        if (c.refused) {
+            EXPECT_THROW(run(), EBitmapException);
+        } else {
+            EXPECT_NO_THROW(run());
+            EXPECT_EQ(dst.Pixel(50, 50), 0xFF808080u);
+        }
+    }
+    // A large reduction with a usual kernel is no more work per pixel read than it must be.
+    TBitmap32 big(new THeapStorage);
+    big.SetSize(2000, 50);
+    big.Clear(0xFF808080u);
+    TBitmap32 small(new THeapStorage);
+    small.SetSize(2, 2);
+    auto lanczos = MakeKernel("TLanczosKernel");
+    EXPECT_NO_THROW(KernelResample(&small, small.WholeRect(), small.WholeRect(), &big,
+                                   big.WholeRect(), *lanczos, dmOpaque, {}));
 }
 
 } // namespace
