@@ -78,12 +78,19 @@ void TForm1::TBPopupMenuClick(TObject* Sender) {
             ShowWindow(hwnd, SW_RESTORE);
         SetForegroundWindow(hwnd);
         if (Visible()) {
-            // The chosen window's own thread carries out its activation, raise included, when
-            // it next takes its messages: a round trip through that thread lets it do so before
-            // the manager comes in front, or the window could rise above the manager afterwards.
-            // A hung program is not waited for.
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 500, &ignored);
+            // The chosen window's own thread carries out its activation, raise included, when it
+            // next takes its posted messages: the manager comes in front once that thread has
+            // made the window its active one, or the window would rise above the manager
+            // afterwards. A message sent there would not tell (sent messages go before posted
+            // ones); a program that does not get to it in half a second is not waited for.
+            const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+            const DWORD start = GetTickCount();
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            while (thread != 0 && GetTickCount() - start < 500 &&
+                   !(GetGUIThreadInfo(thread, &info) && info.hwndActive == hwnd) &&
+                   !IsHungAppWindow(hwnd))
+                Sleep(5);
             BringApplicationToFront();
         }
         return;

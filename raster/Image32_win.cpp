@@ -407,8 +407,12 @@ void TCustomImage32::HandleBitmapAreaDirect(TObject* Sender, const TRect& Area, 
     ForEachControlArea(Area, [&](const TRect& r) { InvalidRects()->Add(r); });
     if (updateCount_ != 0)
         return;
-    if (!ControlState.Contains(csCustomPaint))
+    if (!ControlState.Contains(csCustomPaint)) {
+        // The paint runs the paint-stage handlers, which may free the control.
         Repaint();
+        if (alive.Dead())
+            return;
+    }
     if (OnChange)
         OnChange(this);
 }
@@ -562,13 +566,16 @@ TSize TCustomImage32::AutoSizeExtent() const {
 }
 
 void TCustomImage32::BitmapResized() {
+    TImageAliveScope alive(this);
     if (AutoSize()) {
         const TSize size = AutoSizeExtent();
+        // The new bounds reach the resize handlers, which may free the control.
         if (size.cx > 0 && size.cy > 0)
             SetBounds(Left(), Top(), size.cx, size.cy);
+        if (alive.Dead())
+            return;
     }
     if (updateCount_ == 0 && OnBitmapResize) {
-        TImageAliveScope alive(this);
         OnBitmapResize(this);
         if (alive.Dead())
             return;

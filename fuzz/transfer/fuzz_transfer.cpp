@@ -1,10 +1,13 @@
-// Fuzz target for the transfer: random source and destination sizes, rectangles and clips, each
-// resampler with a kernel and access mode, every combine mode, self-transfers; then point samples
-// (the unchecked access only inside the bitmap). Any input ends in a drawing or in the
-// library's own exceptions, never in a read or write outside the pixels.
+// Fuzz target for the transfer: random source and destination sizes, rectangles and clips (now
+// and then across the whole int range), each resampler with a kernel of any width or sigma and an
+// access mode, every combine mode, self-transfers; then point samples (the unchecked access only
+// inside the bitmap), with the kernel mode, table size, kernel, its parameters or the resampler's
+// class changed between preparing and sampling. Any input ends in a drawing or in the library's
+// own exceptions, never in a read or write outside the pixels.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "framework/core/Exceptions.h"
@@ -57,6 +60,79 @@ TRect AnyRect(TReader& in, int extent) {
     return {l, t, l + in.Int(-4, 3 * extent), t + in.Int(-4, 3 * extent)};
 }
 
+// Any int, the extremes and their neighbours more often than chance would give them.
+int AnyInt(TReader& in) {
+    switch (in.Byte() % 4) {
+    case 0:
+        return INT32_MIN + static_cast<int>(in.Byte());
+    case 1:
+        return INT32_MAX - static_cast<int>(in.Byte());
+    default:
+        return static_cast<int>(in.Byte() | in.Byte() << 8 | in.Byte() << 16 | in.Byte() << 24);
+    }
+}
+
+// A rectangle anywhere in the int range, ordered so that it is not empty.
+TRect HugeRect(TReader& in) {
+    int l = AnyInt(in), r = AnyInt(in), t = AnyInt(in), b = AnyInt(in);
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    return {l, t, r, b};
+}
+
+// Any float a form could hold: small, large, negative, zero, not finite.
+float AnyFloat(TReader& in) {
+    switch (in.Byte() % 6) {
+    case 0:
+        return -static_cast<float>(in.Int(0, 4000)) / 8;
+    case 1:
+        return static_cast<float>(in.Int(0, 20000));
+    case 2:
+        return std::numeric_limits<float>::infinity() * (in.Bit() ? 1 : -1);
+    case 3:
+        return std::numeric_limits<float>::quiet_NaN();
+    default:
+        return static_cast<float>(in.Int(1, 64)) / 8;
+    }
+}
+
+void SetKernelParameters(TCustomKernel* kernel, TReader& in) {
+    if (auto* sinc = dynamic_cast<TWindowedSincKernel*>(kernel))
+        sinc->SetWidth(AnyFloat(in));
+    if (auto* gauss = dynamic_cast<TGaussianKernel*>(kernel))
+        gauss->SetSigma(AnyFloat(in));
+}
+
+// One change of what point sampling prepared, between preparing and sampling.
+void ChangeAfterPreparing(TBitmap32& b, TReader& in) {
+    auto* k = dynamic_cast<TKernelResampler*>(b.Resampler());
+    switch (in.Byte() % 6) {
+    case 0:
+        if (k != nullptr)
+            k->SetKernelMode(static_cast<TKernelMode>(in.Byte() % 3));
+        break;
+    case 1:
+        if (k != nullptr)
+            k->SetTableSize(in.Bit() ? in.Int(0, 4000) : 524352);
+        break;
+    case 2:
+        if (k != nullptr)
+            k->SetKernelClassName(kKernels[in.Byte() % 13]);
+        break;
+    case 3:
+        if (k != nullptr)
+            SetKernelParameters(k->Kernel(), in);
+        break;
+    case 4:
+        b.SetResamplerClassName(kResamplers[in.Byte() % 4]);
+        break;
+    default:
+        break;
+    }
+}
+
 void Sample(TBitmap32& b, TReader& in) {
     TCustomResampler* r = b.Resampler();
     auto* access = dynamic_cast<TBitmap32Resampler*>(r);
@@ -66,6 +142,14 @@ void Sample(TBitmap32& b, TReader& in) {
     access->SetPixelAccessMode(mode);
     b.SetWrapMode(static_cast<TWrapMode>(in.Byte() % 3));
     r->PrepareSampling();
+    ChangeAfterPreparing(b, in);
+    // The resampler may be another one now; a point's footprint grows with the square of the
+    // kernel's width, so very wide kernels are left to the transfer.
+    r = b.Resampler();
+    access = dynamic_cast<TBitmap32Resampler*>(r);
+    if (access == nullptr || !(r->Width() <= 16))
+        return;
+    access->SetPixelAccessMode(mode);
     for (int n = 0; n < 8; ++n) {
         double x, y;
         if (mode == pamUnsafe) { // unchecked by definition: only points whose footprint fits
@@ -74,6 +158,9 @@ void Sample(TBitmap32& b, TReader& in) {
                 break;
             x = reach + in.Int(0, (b.Width() - 2 * reach - 1) * 16) / 16.0;
             y = reach + in.Int(0, (b.Height() - 2 * reach - 1) * 16) / 16.0;
+        } else if (in.Byte() % 8 == 0) {
+            x = AnyInt(in) + in.Byte() / 256.0;
+            y = AnyInt(in) + in.Byte() / 256.0;
         } else {
             x = in.Int(-40000, 40000) / 16.0;
             y = in.Int(-40000, 40000) / 16.0;
@@ -108,10 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     from->SetResamplerClassName(kResamplers[in.Byte() % 4]);
     if (auto* k = dynamic_cast<TKernelResampler*>(from->Resampler())) {
         k->SetKernelClassName(kKernels[in.Byte() % 13]);
-        if (auto* sinc = dynamic_cast<TWindowedSincKernel*>(k->Kernel()))
-            sinc->SetWidth(static_cast<float>(in.Int(1, 64)) / 8);
+        SetKernelParameters(k->Kernel(), in);
         k->SetKernelMode(static_cast<TKernelMode>(in.Byte() % 3));
-        k->SetTableSize(in.Int(0, 300));
+        try {
+            k->SetTableSize(in.Int(0, 300));
+        } catch (const Exception&) {
+        }
     }
     from->SetDrawMode(static_cast<TDrawMode>(in.Byte() % 4));
     from->SetCombineMode(static_cast<TCombineMode>(in.Byte() % 2));
@@ -119,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     from->SetOuterColor(in.Byte() * 0x01010101u);
     if (from->DrawMode() == dmCustom && in.Bit())
         from->OnPixelCombine = TPixelCombineEvent(&Combine);
-    const TRect dstRect = AnyRect(in, 48);
+    const TRect dstRect = in.Byte() % 8 == 0 ? HugeRect(in) : AnyRect(in, 48);
     const TRect clip = AnyRect(in, 48);
     TRect srcRect = AnyRect(in, 48);
     if (in.Bit()) // mostly inside, sometimes anywhere

@@ -311,6 +311,53 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlIsTheLastToTouchIt) {
     image = nullptr;
 }
 
+// Frees the control from one handler and counts the calls of another that must not follow.
+struct FreeingThenWatching : TObject {
+    TImage32* image = nullptr;
+    int laterCalls = 0;
+    void Free(TObject*) {
+        if (image != nullptr) {
+            TImage32* i = image;
+            image = nullptr;
+            i->Free();
+        }
+    }
+    void Stage(TObject*, TBitmap32*, unsigned) { Free(nullptr); }
+    void Later(TObject*) { ++laterCalls; }
+};
+
+// A control freed by a handler in the middle of its own reaction to the bitmap is not read
+// afterwards: a paint-stage handler during the repaint of a changed area (direct repaints), and
+// a resize handler while the control sizes itself to a resized bitmap (AutoSize). The handler
+// the control would have called next is never called.
+TEST_F(Image32Test, AControlFreedByAHandlerInTheMiddleOfItsReactionIsNotReadAgain) {
+    {
+        FreeingThenWatching f;
+        f.image = image;
+        image->Bitmap()->SetSize(20, 20);
+        image->SetRepaintMode(rmDirect);
+        image->PaintStages()->Add().Kind = psCustom;
+        image->OnPaintStage = TPaintStageEvent(&f, &FreeingThenWatching::Stage);
+        image->OnChange = TNotifyEvent(&f, &FreeingThenWatching::Later);
+        image->Bitmap()->FillArea(1, 1, 4, 4, 0xFF102030u);
+        EXPECT_EQ(f.image, nullptr) << "the paint freed the control";
+        EXPECT_EQ(f.laterCalls, 0) << "OnChange read from the freed control";
+    }
+    image = Create<TImage32>(form);
+    image->SetParent(form);
+    {
+        FreeingThenWatching f;
+        f.image = image;
+        image->SetAutoSize(true);
+        image->OnResize = TNotifyEvent(&f, &FreeingThenWatching::Free);
+        image->OnBitmapResize = TNotifyEvent(&f, &FreeingThenWatching::Later);
+        image->Bitmap()->SetSize(33, 21);
+        EXPECT_EQ(f.image, nullptr) << "the resize freed the control";
+        EXPECT_EQ(f.laterCalls, 0) << "OnBitmapResize read from the freed control";
+    }
+    image = nullptr;
+}
+
 // Not a check: four image controls side by side (unscaled, stretched, centred, tiled) held on
 // screen for a screenshot (run with --gtest_also_run_disabled_tests).
 TEST_F(Image32Test, DISABLED_Showcase) {

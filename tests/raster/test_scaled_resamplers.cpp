@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "raster/Bitmap32.h"
+#include "raster/Blend.h"
 #include "raster/BitmapStorage.h"
 #include "raster/KernelResample.h"
 #include "raster/Kernels.h"
@@ -515,6 +517,104 @@ TEST(ScaledResamplers, AKernelTooWideForTheWorkIsRefused) {
     auto lanczos = MakeKernel("TLanczosKernel");
     EXPECT_NO_THROW(KernelResample(&small, small.WholeRect(), small.WholeRect(), &big,
                                    big.WholeRect(), *lanczos, dmOpaque, {}));
+}
+
+} // namespace
+
+namespace {
+
+// The custom combine of the reference: a channel swap weighted by nothing, easy to tell apart.
+void SwapCombine(TColor32 f, TColor32& b, TColor32 m) {
+    b = (f & 0xFF00FF00u) | ((b >> 16) & 0xFFu) | ((m & 0xFFu) << 16);
+}
+
+// Every path of the linear, draft and kernel resamplers combines each resampled pixel with the
+// destination as a plain per-pixel combine of the same mode would: the picture resampled opaque,
+// then combined pixel by pixel through the library's own per-pixel forms.
+TEST(ScaledResamplers, CombineModesOfEveryPathMatchAPerPixelReference) {
+    raster::Startup();
+    struct Path {
+        const char* name;
+        int srcW, srcH, dstW, dstH;
+        std::function<void(TBitmap32*, TBitmap32*, TDrawMode, const TPixelCombineEvent&)> run;
+    };
+    auto lanczos = MakeKernel("TLanczosKernel");
+    auto linear = MakeKernel("TLinearKernel");
+    const Path paths[] = {
+        {"linear magnified", 7, 5, 23, 17,
+         [](TBitmap32* d, TBitmap32* s, TDrawMode m, const TPixelCombineEvent& c) {
+             StretchLinear(d, d->WholeRect(), d->WholeRect(), s, s->WholeRect(), m, c);
+         }},
+        {"draft reduced", 41, 29, 9, 7,
+         [&](TBitmap32* d, TBitmap32* s, TDrawMode m, const TPixelCombineEvent& c) {
+             DraftResample(d, d->WholeRect(), d->WholeRect(), s, s->WholeRect(), *linear, m, c);
+         }},
+        {"kernel", 13, 11, 19, 8,
+         [&](TBitmap32* d, TBitmap32* s, TDrawMode m, const TPixelCombineEvent& c) {
+             KernelResample(d, d->WholeRect(), d->WholeRect(), s, s->WholeRect(), *lanczos, m, c);
+         }},
+    };
+    struct Mode {
+        const char* name;
+        TDrawMode mode;
+        TCombineMode combine;
+        std::uint32_t master;
+    };
+    const Mode modes[] = {{"blend, master 128", dmBlend, cmBlend, 128},
+                          {"merge, master 200", dmBlend, cmMerge, 200},
+                          {"blend, master 255", dmBlend, cmBlend, 255},
+                          {"transparent", dmTransparent, cmBlend, 255},
+                          {"custom", dmCustom, cmBlend, 77}};
+    std::mt19937 rng(11);
+    for (const Path& p : paths)
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(p.name) + ", " + m.name);
+            auto src = std::make_unique<TBitmap32>(new THeapStorage);
+            src->SetSize(p.srcW, p.srcH);
+            for (int y = 0; y < p.srcH; ++y)
+                for (int x = 0; x < p.srcW; ++x)
+                    // Translucent pixels, and now and then the outer colour itself.
+                    src->SetPixel(x, y, rng() % 5 == 0 ? 0xFF00FF00u : (rng() | 0x20000000u));
+            src->SetOuterColor(0xFF00FF00u);
+            src->SetCombineMode(m.combine);
+            src->SetMasterAlpha(m.master);
+            TBitmap32 resampled(new THeapStorage), reference(new THeapStorage),
+                combined(new THeapStorage);
+            for (TBitmap32* b : {&resampled, &reference, &combined})
+                b->SetSize(p.dstW, p.dstH);
+            for (int y = 0; y < p.dstH; ++y)
+                for (int x = 0; x < p.dstW; ++x) {
+                    const TColor32 back = rng() | 0x80000000u;
+                    reference.SetPixel(x, y, back);
+                    combined.SetPixel(x, y, back);
+                }
+            p.run(&resampled, src.get(), dmOpaque, {});
+            const TPixelCombineEvent custom(&SwapCombine);
+            p.run(&combined, src.get(), m.mode, custom);
+            for (int y = 0; y < p.dstH; ++y)
+                for (int x = 0; x < p.dstW; ++x) {
+                    const TColor32 f = resampled.Pixel(x, y);
+                    TColor32 b = reference.Pixel(x, y);
+                    switch (m.mode) {
+                    case dmBlend:
+                        if (m.combine == cmBlend)
+                            BlendColorIntoMaster(f, b, m.master);
+                        else
+                            MergeColorIntoMaster(f, b, m.master);
+                        break;
+                    case dmTransparent:
+                        if (f != src->OuterColor())
+                            b = f;
+                        break;
+                    case dmCustom:
+                        SwapCombine(f, b, m.master);
+                        break;
+                    default:
+                        b = f;
+                    }
+                    ASSERT_EQ(combined.Pixel(x, y), b) << x << "," << y;
+                }
+        }
 }
 
 } // namespace

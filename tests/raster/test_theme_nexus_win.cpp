@@ -24,10 +24,12 @@ void Pump() {
 // The theme data the library has handed out and not yet had back, counted between the nexus and
 // the library.
 std::vector<HTHEME_> gOpen;
+int gOpens = 0;
 int gUnknownCloses = 0;
 
 HTHEME_ CountedOpen(OpenThemeDataFn library, HWND window, LPCWSTR classes) {
     const HTHEME_ theme = library(window, classes);
+    ++gOpens;
     if (theme != nullptr)
         gOpen.push_back(theme);
     return theme;
@@ -46,6 +48,7 @@ class CountedThemeData : public ::testing::Test {
 protected:
     void SetUp() override {
         gOpen.clear();
+        gOpens = 0;
         gUnknownCloses = 0;
         SetThemeDataHooksForTests({&CountedOpen, &CountedClose});
     }
@@ -66,10 +69,12 @@ TEST_F(CountedThemeData, OpensThemeDataAndReopensOnEveryThemeChange) {
         EXPECT_NE(nexus.ScrollBarTheme(), nullptr);
         EXPECT_NE(nexus.GlobalsTheme(), nullptr);
         EXPECT_EQ(gOpen, (std::vector<HTHEME_>{nexus.ScrollBarTheme(), nexus.GlobalsTheme()}));
-        // However often the change comes, the two open data are the ones the nexus holds.
+        // However often the change comes, the two open data are the ones the nexus holds, and
+        // each change opened them anew.
         for (int i = 0; i < 100; ++i) {
             PostMessageA(nexus.Window(), WM_THEMECHANGED, 0, 0);
             Pump();
+            ASSERT_EQ(gOpens, 2 * (i + 2)) << i << ": the change reopened both";
             ASSERT_NE(nexus.ScrollBarTheme(), nullptr) << i;
             ASSERT_NE(nexus.GlobalsTheme(), nullptr) << i;
             ASSERT_EQ(gOpen.size(), 2u) << i;

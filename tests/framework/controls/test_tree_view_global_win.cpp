@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -390,9 +391,24 @@ TEST_F(TreeDragTest, AReleaseWhereNoNodeAcceptsDropsNothing) {
     EXPECT_EQ(log.endTarget, nullptr);
 }
 
+// Where the Escape key went: the foreground window and the keyboard focus when it was pressed.
+std::string gEscapeMet;
+
 TEST_F(TreeDragTest, EscapeCancelsTheDrag) {
-    DragTo(At(target), true, [] { mouse_input::Key(VK_ESCAPE); });
-    EXPECT_EQ(log.log, (std::vector<std::string>{"start:Source", "enter", "leave"}));
+    const POINT to = At(target);
+    DragTo(to, true, [] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(0, &info);
+        char focus[64];
+        std::snprintf(focus, sizeof focus, "; focus %p", static_cast<void*>(info.hwndFocus));
+        POINT at{};
+        GetCursorPos(&at);
+        gEscapeMet = mouse_input::WhoTakes(at) + focus;
+        mouse_input::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(log.log, (std::vector<std::string>{"start:Source", "enter", "leave"}))
+        << "the tree " << static_cast<void*>(tree->Handle()) << "; at the Escape, " << gEscapeMet;
     EXPECT_EQ(log.endTarget, nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
 }
