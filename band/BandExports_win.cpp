@@ -5,6 +5,7 @@
 
 #include "band/BandFactory_win.h"
 #include "framework/gui/Application_win.h"
+#include "raster/Image32_win.h"
 #include "raster/ThemeNexus_win.h"
 
 namespace {
@@ -38,6 +39,7 @@ STDAPI DllCanUnloadNow() {
         // library go before the module does, so no window or window class of an unloaded
         // module is left behind.
         if (hr == S_OK) {
+            FreeImageOrphans();
             FreeThemeNexus();
             if (IsStarted())
                 Shutdown();

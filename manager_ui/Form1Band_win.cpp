@@ -80,15 +80,27 @@ void TForm1::TBPopupMenuClick(TObject* Sender) {
         if (Visible()) {
             // The chosen window's own thread carries out its activation, raise included, when it
             // next takes its posted messages: the manager comes in front once that thread has
-            // made the window its active one, or the window would rise above the manager
-            // afterwards. A message sent there would not tell (sent messages go before posted
-            // ones); a program that does not get to it in half a second is not waited for.
+            // made the window its active one and raised it above the manager, or the window
+            // would rise above the manager afterwards. A message sent there would not tell (sent
+            // messages go before posted ones); a program that does not get to it in half a
+            // second is not waited for.
             const DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+            const HWND manager = Handle();
+            auto raised = [&] {
+                GUITHREADINFO info{};
+                info.cbSize = sizeof info;
+                if (!GetGUIThreadInfo(thread, &info) || info.hwndActive != hwnd)
+                    return false;
+                for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+                    if (w == hwnd)
+                        return true;
+                    if (w == manager)
+                        return false;
+                }
+                return false;
+            };
             const DWORD start = GetTickCount();
-            GUITHREADINFO info{};
-            info.cbSize = sizeof info;
-            while (thread != 0 && GetTickCount() - start < 500 &&
-                   !(GetGUIThreadInfo(thread, &info) && info.hwndActive == hwnd) &&
+            while (thread != 0 && GetTickCount() - start < 500 && !raised() &&
                    !IsHungAppWindow(hwnd))
                 Sleep(5);
             BringApplicationToFront();

@@ -6,6 +6,7 @@
 #include "framework/graphics/Canvas_win.h"
 #include "framework/gui/Messages.h"
 #include "framework/gui/Screen_win.h"
+#include "framework/gui/UtilityWindow_win.h"
 #include "raster/MicroTiles.h"
 #include "raster/RasterTypes.h"
 #include "raster/Resamplers.h"
@@ -256,7 +257,57 @@ void FreeOrphanBitmaps() noexcept {
     }
 }
 
+// An orphan waits only until its notification has returned: a message posted to a hidden window
+// when it is orphaned frees it at the thread's next message, whichever loop runs (the band's is
+// the shell's). The window goes once nothing is left to free.
+constexpr UINT kFreeOrphans = WM_APP + 0x3A1;
+HWND gOrphanSweeper = nullptr;
+
+void SweepOrphans(TMessage& Message);
+
+struct TOrphanSweeper : TObject {
+    void Proc(TMessage& Message) { SweepOrphans(Message); }
+};
+TOrphanSweeper gSweeperMethods;
+
+void DestroyOrphanSweeper() noexcept {
+    HWND window = gOrphanSweeper;
+    gOrphanSweeper = nullptr;
+    DestroyUtilityWindow(window);
+}
+
+void SweepOrphans(TMessage& Message) {
+    if (Message.Msg != kFreeOrphans) {
+        Message.Result = DefWindowProcA(gOrphanSweeper, Message.Msg, Message.WParam,
+                                        Message.LParam);
+        return;
+    }
+    if (gBitmapNotifications != 0) {
+        PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
+        return;
+    }
+    FreeOrphanBitmaps();
+    DestroyOrphanSweeper();
+}
+
+void SweepOrphansSoon() noexcept {
+    try {
+        if (gOrphanSweeper == nullptr)
+            gOrphanSweeper =
+                CreateUtilityWindow(TWndMethod(&gSweeperMethods, &TOrphanSweeper::Proc));
+        PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
+    } catch (...) {
+        // No window: the orphan goes with the next image control made or freed, or at the end.
+    }
+}
+
 } // namespace
+
+void FreeImageOrphans() noexcept {
+    FreeOrphanBitmaps();
+    if (gOrphanBitmaps.empty())
+        DestroyOrphanSweeper();
+}
 
 // Runs a handler that may free the control; a scope around one of the bitmap's notifications
 // says so, and the bitmap then outlives the image until the notification has returned.
@@ -308,10 +359,12 @@ TCustomImage32::~TCustomImage32() {
     bitmap_->OnResize = nullptr;
     bitmap_->OnChange = nullptr;
     bitmap_->OnAreaChanged = nullptr;
-    if (insideHandler && gBitmapNotifications > 0)
+    if (insideHandler && gBitmapNotifications > 0) {
         gOrphanBitmaps.push_back(bitmap_);
-    else
+        SweepOrphansSoon();
+    } else {
         bitmap_->Free();
+    }
     bitmap_ = nullptr;
     FreeOrphanBitmaps();
 }

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,10 +147,30 @@ public:
 
     // Waits until the manager window exists and its start-up has finished (the program idles in
     // its message loop).
+    // A start that does not get there says why on the test's error output.
     bool WaitReady(DWORD ms = 15000) {
-        if (!winfarm::PumpUntil([&] { return Manager() != nullptr; }, static_cast<int>(ms)))
+        if (!winfarm::PumpUntil([&] { return Manager() != nullptr || !Running(); },
+                                static_cast<int>(ms)) ||
+            Manager() == nullptr) {
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(pi_.hProcess, &code);
+            HWND other = FindWindowA("TForm1", "Quorvane");
+            DWORD otherPid = 0;
+            if (other != nullptr)
+                GetWindowThreadProcessId(other, &otherPid);
+            std::fprintf(stderr,
+                         "the program is not ready: %s (exit code 0x%lx), %zu windows of its "
+                         "own; a manager window of process %lu is there\n",
+                         Running() ? "running" : "ended", static_cast<unsigned long>(code),
+                         Windows().size(), static_cast<unsigned long>(otherPid));
             return false;
-        return WaitForInputIdle(pi_.hProcess, ms) == 0;
+        }
+        if (WaitForInputIdle(pi_.hProcess, ms) != 0) {
+            std::fprintf(stderr, "the program did not become idle within %lu ms\n",
+                         static_cast<unsigned long>(ms));
+            return false;
+        }
+        return true;
     }
 
     // True once the manager's thread has finished what it was handling: a message sent to it is

@@ -585,12 +585,19 @@ TEST_F(Form1Test, TheMenuBarRunsItsActions) {
     std::thread mouse([&] {
         Sleep(300);
         mouse_input::Click({(top.left + top.right) / 2, (top.top + top.bottom) / 2});
-        // Refresh, a line, then the four desktops: the fourth item is Desktop 2.
+        // Refresh, a line, then the four desktops: the fourth item is Desktop 2. Its place is
+        // read once the menu stands on the screen and the item lies inside it: before, the place
+        // answered can be that of a menu not yet placed, and the click goes astray.
         RECT item{};
         for (int i = 0; i < 300 && !done; ++i) {
             HMENU sub = GetSubMenu(bar, 0);
-            if (sub != nullptr && GetMenuItemCount(sub) == 8 &&
-                GetMenuItemRect(nullptr, sub, 3, &item) && item.bottom > item.top)
+            HWND shown = FindWindowA("#32768", nullptr);
+            RECT menu{};
+            if (sub != nullptr && GetMenuItemCount(sub) == 8 && shown != nullptr &&
+                IsWindowVisible(shown) && GetWindowRect(shown, &menu) &&
+                GetMenuItemRect(nullptr, sub, 3, &item) && item.bottom > item.top &&
+                item.left >= menu.left && item.right <= menu.right && item.top >= menu.top &&
+                item.bottom <= menu.bottom)
                 break;
             Sleep(10);
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/DibStorage_win.h"
 #include "raster/Image32_win.h"
 #include "raster/Startup.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
@@ -356,6 +357,23 @@ TEST_F(Image32Test, AControlFreedByAHandlerInTheMiddleOfItsReactionIsNotReadAgai
         EXPECT_EQ(f.laterCalls, 0) << "OnBitmapResize read from the freed control";
     }
     image = nullptr;
+}
+
+// The bitmap of a control freed inside the bitmap's own notification goes as soon as that
+// notification has returned and the thread takes its next message: it does not wait for another
+// image control to be made or freed.
+TEST_F(Image32Test, TheBitmapOfAControlFreedInItsNotificationGoesAtTheNextMessage) {
+    Freeing f;
+    f.image = image;
+    image->OnBitmapResize = TNotifyEvent(&f, &Freeing::Free);
+    image->Bitmap()->SetSize(5, 5);
+    ASSERT_EQ(f.image, nullptr);
+    image = nullptr;
+    const int orphaned = TDibStorage::LiveDibs();
+    PumpFor(100);
+    EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1) << "the orphaned bitmap's pixels went";
+    FreeImageOrphans();
+    EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1);
 }
 
 // Not a check: four image controls side by side (unscaled, stretched, centred, tiled) held on
