@@ -156,7 +156,8 @@ void TForm1::RefreshTree() {
             if (node->Text() != window.title)
                 node->SetText(window.title);
             node->Data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.window));
-            const int image = AddBorrowedIcon(TreeViewImg, reinterpret_cast<HICON>(window.icon));
+            // Asked through the pass's cache: the listing already asked for the icon.
+            const int image = WinIconToBMP(window.window);
             if (node->ImageIndex() != image)
                 node->SetImageIndex(image);
             if (node->SelectedIndex() != image)

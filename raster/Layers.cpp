@@ -143,26 +143,26 @@ void TLayerCollection::InsertItem(TCustomLayer* layer) {
     Notify(kLayerAdded, layer, index);
 }
 
-void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
+int TLayerCollection::DetachItem(TCustomLayer* layer) noexcept {
     const int index = IndexOf(layer);
     if (index < 0)
-        return;
+        return -1;
     if (mouseListener_ == layer)
         mouseListener_ = nullptr;
     items_.Delete(index);
     layer->collection_ = nullptr;
+    return index;
+}
+
+void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
+    DetachItem(layer);
 }
 
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
     TUpdateScope update(*this);
-    const int index = IndexOf(layer);
-    if (index < 0)
-        return;
-    if (mouseListener_ == layer)
-        mouseListener_ = nullptr;
-    items_.Delete(index);
-    layer->collection_ = nullptr;
-    Notify(kLayerRemoved, layer, index);
+    const int index = DetachItem(layer);
+    if (index >= 0)
+        Notify(kLayerRemoved, layer, index);
 }
 
 void TLayerCollection::Assign(TPersistent* Source) {

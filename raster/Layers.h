@@ -127,6 +127,8 @@ public:
     static int UnpairedEndUpdates() noexcept;
 
 private:
+    // Takes the layer out of the list without telling anyone; its former index, or -1.
+    int DetachItem(TCustomLayer* layer) noexcept;
     void Notify(int action, TCustomLayer* layer, int index);
 
     TList items_;

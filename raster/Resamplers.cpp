@@ -16,7 +16,8 @@ const char* const kPixelAccessModeNames[] = {"pamUnsafe", "pamSafe", "pamWrap"};
 
 const TEnumType kPixelAccessModeType(kPixelAccessModeNames);
 
-TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap) : bitmap_(bitmap) {
+TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap)
+    : bitmap_(bitmap), transformerClass_(TTransformer::StaticClass()) {
     if (bitmap_ != nullptr) {
         clipRect_ = bitmap_->ClipRect();
         bitmap_->InstallResampler(this);
@@ -68,6 +69,10 @@ void TBitmap32Resampler::SetPixelAccessMode(TPixelAccessMode mode) {
         pixelAccessMode_ = mode;
         Changed();
     }
+}
+
+TNearestResampler::TNearestResampler(TBitmap32* bitmap) : TBitmap32Resampler(bitmap) {
+    transformerClass_ = TNearestTransformer::StaticClass();
 }
 
 void TNearestResampler::PrepareSampling() {

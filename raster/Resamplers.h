@@ -43,12 +43,16 @@ public:
     void PrepareSampling() override;
 
     TBitmap32* Bitmap() const noexcept { return bitmap_; }
+    // The transformer class that samples through this resampler best: TTransformer, and
+    // TNearestTransformer for the nearest resampler, which reads whole pixels.
+    TClass TransformerClass() const noexcept { return transformerClass_; }
     TPixelAccessMode PixelAccessMode() const noexcept { return pixelAccessMode_; }
     void SetPixelAccessMode(TPixelAccessMode mode);
 
 protected:
     TBitmap32* bitmap_;
     TRect clipRect_;
+    TClass transformerClass_;
     TPixelAccessMode pixelAccessMode_ = pamSafe;
 
 private:
@@ -59,7 +63,7 @@ private:
 class TNearestResampler : public TBitmap32Resampler {
     FW_CLASS(TNearestResampler, TBitmap32Resampler)
 public:
-    explicit TNearestResampler(TBitmap32* bitmap) : TBitmap32Resampler(bitmap) {}
+    explicit TNearestResampler(TBitmap32* bitmap);
 
     // Picks the pixel getter from PixelAccessMode: Pixel, PixelClipped or PixelWrapped.
     void PrepareSampling() override;

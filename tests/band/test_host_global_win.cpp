@@ -186,6 +186,19 @@ private:
     HWND window_;
 };
 
+// A rebar band holding `child` with the given style and sizes (along the bar, across it).
+REBARBANDINFOA BandOf(HWND child, UINT style, UINT cxMin, UINT cyMin, UINT cx) {
+    REBARBANDINFOA info{};
+    info.cbSize = REBARBANDINFOA_V6_SIZE;
+    info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
+    info.fStyle = style;
+    info.hwndChild = child;
+    info.cxMinChild = cxMin;
+    info.cyMinChild = cyMin;
+    info.cx = cx;
+    return info;
+}
+
 class BandHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -264,14 +277,7 @@ protected:
         ows->Release();
         HWND w = nullptr;
         EXPECT_EQ(band->GetWindow(&w), S_OK);
-        REBARBANDINFOA info{};
-        info.cbSize = REBARBANDINFOA_V6_SIZE;
-        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
-        info.fStyle = RBBS_NOGRIPPER;
-        info.hwndChild = w;
-        info.cxMinChild = 67;
-        info.cyMinChild = 28;
-        info.cx = 100;
+        REBARBANDINFOA info = BandOf(w, RBBS_NOGRIPPER, 67, 28, 100);
         SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(&info));
         band->ShowDW(TRUE);
@@ -1032,32 +1038,22 @@ TEST_F(BandHost, OnAVerticalTaskbarEveryButtonLiesInTheBandsSlot) {
         i.dwMask = DBIM_MINSIZE | DBIM_MAXSIZE | DBIM_INTEGRAL | DBIM_ACTUAL | DBIM_MODEFLAGS;
         ASSERT_EQ(band->GetBandInfo(7, DBIF_VIEWMODE_VERTICAL, &i), S_OK);
         EXPECT_EQ(i.ptMinSize.x, 24) << "every width is 24 on a vertical taskbar";
-        REBARBANDINFOA info{};
-        info.cbSize = REBARBANDINFOA_V6_SIZE;
-        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
-        info.fStyle = RBBS_NOGRIPPER |
-                      ((i.dwModeFlags & DBIMF_VARIABLEHEIGHT) != 0 ? RBBS_VARIABLEHEIGHT : 0);
-        info.hwndChild = w;
-        info.cxMinChild = static_cast<UINT>(i.ptMinSize.x);
-        info.cyMinChild = static_cast<UINT>(i.ptMinSize.y);
+        REBARBANDINFOA info = BandOf(
+            w,
+            RBBS_NOGRIPPER |
+                ((i.dwModeFlags & DBIMF_VARIABLEHEIGHT) != 0 ? RBBS_VARIABLEHEIGHT : 0),
+            static_cast<UINT>(i.ptMinSize.x), static_cast<UINT>(i.ptMinSize.y),
+            static_cast<UINT>(i.ptActual.x));
         info.cyMaxChild = static_cast<UINT>(i.ptMaxSize.y);
         info.cyIntegral = static_cast<UINT>(i.ptIntegral.y);
         info.cyChild = static_cast<UINT>(i.ptMaxSize.y);
-        info.cx = static_cast<UINT>(i.ptActual.x);
         SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(&info));
         // The task list after it, as wide as the bar, takes the rest of the bar's length: the
         // band keeps the length it asked for.
         HWND tasks = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 92, 400, rebar,
                                      nullptr, GetModuleHandleA(nullptr), nullptr);
-        REBARBANDINFOA rest{};
-        rest.cbSize = REBARBANDINFOA_V6_SIZE;
-        rest.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_STYLE;
-        rest.fStyle = RBBS_NOGRIPPER;
-        rest.hwndChild = tasks;
-        rest.cxMinChild = 200;
-        rest.cyMinChild = 92;
-        rest.cx = static_cast<UINT>(screenH);
+        REBARBANDINFOA rest = BandOf(tasks, RBBS_NOGRIPPER, 200, 92, static_cast<UINT>(screenH));
         SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
                      reinterpret_cast<LPARAM>(&rest));
         band->ShowDW(TRUE);

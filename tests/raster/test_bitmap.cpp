@@ -275,10 +275,37 @@ TEST_F(BitmapTest32, BilinearSafeSamplingBoundaries) {
             EXPECT_EQ(got, b->Pixel(c.px, c.py));
         }
     }
-    // Inside, a half-way sample lies between its neighbours.
-    const TColor32 mid = b->SampleBilinear256Safe(128, 0);
-    EXPECT_GE(mid & 0xFF, 0u);
-    EXPECT_LE(mid & 0xFF, 1u);
+}
+
+// An interior sample, worked out by hand from the four pixels around it. Blue 200, 40 above and
+// 100, 0 below; at (0.5, 0.25) the weights are the gamma table's (0.7) entries 255 - 128 = 127
+// and 255 - 64 = 191: 157 for the left column and 208 for the upper row. Across the rows
+// (200 x 157 + 40 x 99) / 256 = 138 and (100 x 157 + 0 x 99) / 256 = 61, then down
+// (138 x 208 + 61 x 48) / 256 = 123 (each truncated); the plain form rounds its products and
+// gives 123 as well. Alpha stays 255.
+TEST_F(BitmapTest32, AnInteriorBilinearSampleIsTheHandWorkedMix) {
+    ASSERT_EQ(GammaTable[127], 157);
+    ASSERT_EQ(GammaTable[191], 208);
+    Owned b;
+    b->SetSize(2, 2);
+    b->SetPixel(0, 0, 0xFF0000C8u);
+    b->SetPixel(1, 0, 0xFF000028u);
+    b->SetPixel(0, 1, 0xFF000064u);
+    b->SetPixel(1, 1, 0xFF000000u);
+    EXPECT_EQ(b->SampleBilinear256(128, 64), 0xFF00007Bu);
+    EXPECT_EQ(b->SampleBilinear256Safe(128, 64), 0xFF00007Bu);
+    // 16.16 fixed point: (x + 127) shr 8 gives the same 128 and 64.
+    EXPECT_EQ(b->SampleFixed(0x8000, 0x4000), 0xFF00007Bu);
+    EXPECT_EQ(b->SampleFixedSafe(0x8000, 0x4000), 0xFF00007Bu);
+    // The wrapped sampler mixes with the plain fractions 128 and 64 (no gamma), its products
+    // rounded: across (40 x 128 + 200 x 128 + 128) / 256 = 120 and (100 x 128 + 128) / 256 = 50,
+    // down (50 x 64 + 120 x 192 + 128) / 256 = 103. The plain form rounds each product apart:
+    // 20 + 99 = 119, 0 + 50 = 50, then 13 + 89 = 102.
+    const TColor32 wrapped = BilinearMix4 == &MmxForms::BilinearMix4 ? 0xFF000067u : 0xFF000066u;
+    for (TWrapMode m : {wmClamp, wmRepeat, wmMirror}) {
+        b->SetWrapMode(m);
+        EXPECT_EQ(b->SampleFixedWrapped(0x8000, 0x4000), wrapped) << m;
+    }
 }
 
 // Sides whose last position in 8.8 fixed point lies beyond 32 bits: the data stream accepts

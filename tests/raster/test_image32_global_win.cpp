@@ -313,16 +313,8 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlIsTheLastToTouchIt) {
 }
 
 // Frees the control from one handler and counts the calls of another that must not follow.
-struct FreeingThenWatching : TObject {
-    TImage32* image = nullptr;
+struct FreeingThenWatching : Freeing {
     int laterCalls = 0;
-    void Free(TObject*) {
-        if (image != nullptr) {
-            TImage32* i = image;
-            image = nullptr;
-            i->Free();
-        }
-    }
     void Stage(TObject*, TBitmap32*, unsigned) { Free(nullptr); }
     void Later(TObject*) { ++laterCalls; }
 };
@@ -350,7 +342,7 @@ TEST_F(Image32Test, AControlFreedByAHandlerInTheMiddleOfItsReactionIsNotReadAgai
         FreeingThenWatching f;
         f.image = image;
         image->SetAutoSize(true);
-        image->OnResize = TNotifyEvent(&f, &FreeingThenWatching::Free);
+        image->OnResize = TNotifyEvent(&f, &Freeing::Free);
         image->OnBitmapResize = TNotifyEvent(&f, &FreeingThenWatching::Later);
         image->Bitmap()->SetSize(33, 21);
         EXPECT_EQ(f.image, nullptr) << "the resize freed the control";

@@ -265,3 +265,24 @@ TEST(PointSampling, NothingNestedRaisesFromEveryEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// Each resampler names the transformer that samples through it: the nearest one the transformer
+// that reads whole pixels, the others the general one.
+TEST(PointSampling, EachResamplerNamesItsTransformerClass) {
+    raster::Startup();
+    auto bitmap = Smooth(4, 4);
+    for (const char* name : {"TNearestResampler", "TLinearResampler", "TDraftResampler",
+                             "TKernelResampler"}) {
+        SCOPED_TRACE(name);
+        bitmap->SetResamplerClassName(name);
+        auto* r = dynamic_cast<TBitmap32Resampler*>(bitmap->Resampler());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->TransformerClass(), std::string(name) == "TNearestResampler"
+                                             ? TNearestTransformer::StaticClass()
+                                             : TTransformer::StaticClass());
+    }
+}
+
+} // namespace
