@@ -268,13 +268,10 @@ void TQuorvaneTB::ChangeDesktopNum(int count) {
         TBBtn4->SetVisible(buttons_.FourthVisible);
     }
     const band::TEdge edge = TaskbarEdge != nullptr ? TaskbarEdge() : band::TEdge::Unknown;
-    const bool vertical = band::IsVertical(edge);
-    if (vertical)
+    // The buttons keep their row on every edge: only the width along the bar follows it.
+    vertical_ = band::IsVertical(edge);
+    if (vertical_)
         buttons_.Width = band::kVerticalWidth;
-    if (vertical != vertical_) {
-        vertical_ = vertical;
-        LayoutButtons();
-    }
 }
 
 HWND TQuorvaneTB::getRebarHWND() noexcept {

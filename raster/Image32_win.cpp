@@ -263,32 +263,28 @@ void FreeOrphanBitmaps() noexcept {
 constexpr UINT kFreeOrphans = WM_APP + 0x3A1;
 HWND gOrphanSweeper = nullptr;
 
-void SweepOrphans(TMessage& Message);
-
-struct TOrphanSweeper : TObject {
-    void Proc(TMessage& Message) { SweepOrphans(Message); }
-};
-TOrphanSweeper gSweeperMethods;
-
 void DestroyOrphanSweeper() noexcept {
     HWND window = gOrphanSweeper;
     gOrphanSweeper = nullptr;
     DestroyUtilityWindow(window);
 }
 
-void SweepOrphans(TMessage& Message) {
-    if (Message.Msg != kFreeOrphans) {
-        Message.Result = DefWindowProcA(gOrphanSweeper, Message.Msg, Message.WParam,
-                                        Message.LParam);
-        return;
+struct TOrphanSweeper : TObject {
+    void Proc(TMessage& Message) {
+        if (Message.Msg != kFreeOrphans) {
+            Message.Result = DefWindowProcA(gOrphanSweeper, Message.Msg, Message.WParam,
+                                            Message.LParam);
+            return;
+        }
+        if (gBitmapNotifications != 0) {
+            PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
+            return;
+        }
+        FreeOrphanBitmaps();
+        DestroyOrphanSweeper();
     }
-    if (gBitmapNotifications != 0) {
-        PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
-        return;
-    }
-    FreeOrphanBitmaps();
-    DestroyOrphanSweeper();
-}
+};
+TOrphanSweeper gSweeperMethods;
 
 void SweepOrphansSoon() noexcept {
     try {

@@ -195,12 +195,12 @@ private:
     friend class TImageAliveScope;
 };
 
-// The image control as forms hold it.
 // Frees now the bitmaps of image controls freed inside their bitmap's notification (which
 // otherwise go at the thread's next message), unless a notification still runs. A library calls
 // it before it may be unloaded.
 void FreeImageOrphans() noexcept;
 
+// The image control as forms hold it.
 class TImage32 : public TCustomImage32 {
     FW_CLASS(TImage32, TCustomImage32)
 public:

@@ -86,7 +86,7 @@ std::vector<TLinearEntry> LinearMap(int dstLo, int dstHi, int clipLo, int clipHi
 
 TMappingTable BuildWeightClusters(int dstLo, int dstHi, int clipLo, int clipHi, int srcLo,
                                   int srcHi, TCustomKernel& kernel) {
-    const std::int64_t srcLen = std::int64_t{srcHi} - srcLo;
+    const std::int64_t srcLen = Span(srcLo, srcHi);
     if (srcLen <= 0 || clipHi <= clipLo)
         return {};
     TMappingTable table(static_cast<std::size_t>(clipHi - clipLo));
@@ -95,7 +95,7 @@ TMappingTable BuildWeightClusters(int dstLo, int dstHi, int clipLo, int clipHi, 
             c.push_back({srcLo, 256});
         return table;
     }
-    const float scale = static_cast<float>(double(std::int64_t{dstHi} - dstLo) / double(srcLen));
+    const float scale = static_cast<float>(double(Span(dstLo, dstHi)) / double(srcLen));
     const double fw = kernel.GetWidth();
     const double reach = scale >= 1.0f ? fw : fw / scale;
     if (!(reach * 2 + 2 < kMaxFootprint))

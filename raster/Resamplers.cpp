@@ -225,7 +225,6 @@ void TKernelResampler::SetKernel(TCustomKernel* kernel) {
     TCustomKernel* old = kernel_;
     kernel_ = kernel;
     old->Free();
-    prepared_ = false;
     Changed();
 }
 
@@ -243,15 +242,13 @@ void TKernelResampler::SetKernelClassName(const std::string& name) {
     TCustomKernel* old = kernel_;
     kernel_ = made;
     old->Free();
-    prepared_ = false;
     Changed();
 }
 
 void TKernelResampler::SetKernelMode(TKernelMode mode) {
     if (mode != kernelMode_) {
         kernelMode_ = mode;
-        prepared_ = false;
-        Changed();
+            Changed();
     }
 }
 
@@ -265,9 +262,14 @@ void TKernelResampler::SetTableSize(int size) {
         throw EBitmapException("Kernel table size too large");
     if (size != tableSize_) {
         tableSize_ = size;
-        prepared_ = false;
-        Changed();
+            Changed();
     }
+}
+
+void TKernelResampler::Changed() {
+    // Every writer tells of its change here: what PrepareSampling computed may be stale.
+    prepared_ = false;
+    TBitmap32Resampler::Changed();
 }
 
 double TKernelResampler::Width() {

@@ -139,6 +139,8 @@ public:
     // Below 2 is 2; beyond the largest table the sampling can hold, EBitmapException.
     void SetTableSize(int size);
 
+    // Also makes the next sample prepare again.
+    void Changed() override;
     double Width() override;
     void Resample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, TBitmap32* src,
                   const TRect& srcRect, TDrawMode combineOp,
@@ -164,8 +166,8 @@ private:
     TCustomKernel* kernel_ = nullptr;
     TKernelMode kernelMode_ = kmDynamic;
     int tableSize_ = 32;
-    // Cleared by every writer that changes what PrepareSampling computes; a change of the
-    // kernel's own parameters shows in its change count.
+    // Cleared by Changed, which every writer calls; a change of the kernel's own parameters
+    // shows in its change count.
     bool prepared_ = false;
     unsigned preparedKernelChanges_ = 0;
     int radius_ = 0;

@@ -146,8 +146,7 @@ public:
     }
 
     // Waits until the manager window exists and its start-up has finished (the program idles in
-    // its message loop).
-    // A start that does not get there says why on the test's error output.
+    // its message loop); a start that does not get there says why on the test's error output.
     bool WaitReady(DWORD ms = 15000) {
         if (!winfarm::PumpUntil([&] { return Manager() != nullptr || !Running(); },
                                 static_cast<int>(ms)) ||
