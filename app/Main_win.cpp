@@ -4,14 +4,9 @@
 
 #include "app/InstanceName.h"
 #include "app/SingleInstance_win.h"
-#include "components/gif/ClipIcon_win.h"
-#include "components/gif/GIFImage_win.h"
-#include "components/trayicon/QXConst_win.h"
-#include "framework/graphics/JPEGImage_win.h"
-#include "framework/graphics/ThemeServices_win.h"
+#include "app/StartupWork_win.h"
 #include "framework/gui/Application_win.h"
 #include "manager_ui/Form1_win.h"
-#include "raster/Startup.h"
 
 namespace {
 
@@ -21,14 +16,6 @@ LONG WINAPI RestoreOnFault(EXCEPTION_POINTERS*) {
     if (Form1 != nullptr)
         Form1->RestoreOnAbnormalEnd();
     return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void RegisterStartupWork() {
-    AddStartupHook(TStartupStage::Graphics, [] { raster::Startup(); }, [] { FreeThemeServices(); });
-    AddStartupHook(TStartupStage::ImageFormats, &RegisterGIFImage, &UnregisterGIFImage);
-    AddStartupHook(TStartupStage::ImageFormats, &RegisterClipIcon, [] {});
-    AddStartupHook(TStartupStage::Jpeg, &RegisterJPEGImage, &UnregisterJPEGImage);
-    RegisterQxConstStartup();
 }
 
 }  // namespace

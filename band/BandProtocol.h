@@ -3,23 +3,21 @@
 #include <cstdint>
 #include <string>
 
+#include "band/BandMessages.h"
+
 // The band's side of the protocol with the main program, and the arithmetic of its buttons.
 // Nothing here needs the system's headers; the window and the band object use it.
 namespace band {
 
-constexpr std::uint32_t kUser = 0x400;
-// To the main window: switch to desktop n (0x400 + n), pop up desktop n's window list
-// (0x407 + n), and the band window's handle (0 when it goes).
-constexpr std::uint32_t kSwitchDesk1 = kUser + 1;
-constexpr std::uint32_t kBandHandle = kUser + 5;
-constexpr std::uint32_t kDeskMenu1 = kUser + 8;
-// From the main program: desktop n is active (the same numbers as the switch requests), the
-// number of desktops, hide and show the band in the taskbar.
-constexpr std::uint32_t kActiveDesk1 = kUser + 1;
-constexpr std::uint32_t kActiveDesk4 = kUser + 4;
-constexpr std::uint32_t kSetNumDesks = kUser + 6;
-constexpr std::uint32_t kHideBand = kUser + 12;
-constexpr std::uint32_t kShowBand = kUser + 13;
+using band_messages::kUser;
+using band_messages::kSwitchDesk1;
+using band_messages::kBandHandle;
+using band_messages::kDeskMenu1;
+using band_messages::kActiveDesk1;
+constexpr std::uint32_t kActiveDesk4 = kActiveDesk1 + 3;
+using band_messages::kSetNumDesks;
+using band_messages::kHideBand;
+using band_messages::kShowBand;
 
 // The message that asks for a switch to button n's desktop, or 0 for a button outside 1..4.
 constexpr std::uint32_t SwitchMessage(int n) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "band/BandMessages.h"
 #include "desktops/WindowHandle.h"
 
 class TDesktopEngine;
@@ -16,14 +17,16 @@ class TWindowSystem;
 
 // ---- The band protocol ----
 
-// Message numbers, posted both ways with the data in the first parameter.
-inline constexpr unsigned kMsgSwitchDesk1 = 0x401; // band -> manager, to kMsgSwitchDesk1 + 3
-inline constexpr unsigned kMsgActiveDesk1 = 0x401; // manager -> band, to kMsgActiveDesk1 + 3
-inline constexpr unsigned kMsgBandHandle = 0x405;
-inline constexpr unsigned kMsgSetNumDesks = 0x406;
-inline constexpr unsigned kMsgDeskMenu1 = 0x408; // band -> manager, to kMsgDeskMenu1 + 3
-inline constexpr unsigned kMsgHideBand = 0x40C;
-inline constexpr unsigned kMsgShowBand = 0x40D;
+// Message numbers, posted both ways with the data in the first parameter. Runs of four: the
+// switch requests and the window-list requests band -> manager, the active desktop manager ->
+// band.
+inline constexpr unsigned kMsgSwitchDesk1 = band_messages::kSwitchDesk1;
+inline constexpr unsigned kMsgActiveDesk1 = band_messages::kActiveDesk1;
+inline constexpr unsigned kMsgBandHandle = band_messages::kBandHandle;
+inline constexpr unsigned kMsgSetNumDesks = band_messages::kSetNumDesks;
+inline constexpr unsigned kMsgDeskMenu1 = band_messages::kDeskMenu1;
+inline constexpr unsigned kMsgHideBand = band_messages::kHideBand;
+inline constexpr unsigned kMsgShowBand = band_messages::kShowBand;
 
 // The desktop (0 to 3) that `message` names in the run of four starting at `first`; -1 outside.
 int DeskOfMessage(unsigned message, unsigned first) noexcept;

@@ -33,6 +33,8 @@
 #include "manager_ui/ProgramIcons_win.h"
 #include "raster/Image32_win.h"
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -85,6 +87,8 @@ TForm1::TForm1(TComponent* AOwner)
     Scaled = false;
     Font()->SetName("Tahoma");
     Font()->SetHeight(-11);
+    // Every control with a hint shows it: the controls follow the form's choice.
+    SetShowHint(true);
     OnCreate = TNotifyEvent(this, &TForm1::FormCreate);
     OnDestroy = TNotifyEvent(this, &TForm1::Exit1Click);
 }
@@ -289,6 +293,19 @@ void DrawMenuImage(TCanvas* c, int image) {
     }
 }
 
+// The menu bar's colours: its style's, with the item under the pointer and the bar's free width
+// in the bar's own cream, and the item whose menu is open in the system's button face.
+const TActionBarColorMap& MenuBarColors(const TActionBarStyle& Style) {
+    static const TActionBarColorMap colors = [&] {
+        TActionBarColorMap map = Style.ColorMap();
+        map.HighlightColor = static_cast<TColor>(15660791);
+        map.UnusedColor = static_cast<TColor>(15660791);
+        map.BtnSelectedColor = clBtnFace;
+        return map;
+    }();
+    return colors;
+}
+
 } // namespace
 
 void TForm1::CreateMenuBar() {
@@ -315,8 +332,8 @@ void TForm1::CreateMenuBar() {
 
     ActionMainMenuBar1 = Create<TActionMainMenuBar>(this);
     ActionMainMenuBar1->SetName("ActionMainMenuBar1");
-    ActionMainMenuBar1->Color = static_cast<TColor>(0x00EEF6F7);
     TActionBarItem* bar = ActMan->AddActionBar(ActionMainMenuBar1);
+    ActionMainMenuBar1->SetColorMap(&MenuBarColors(*ActionMainMenuBar1->Style()));
     auto menu = [&](const std::string& caption, std::initializer_list<TAction*> actions) {
         TActionClientItem* top = bar->Add();
         top->SetCaption(caption);
@@ -506,7 +523,6 @@ void TForm1::CreateWallpaperPage(TWinControl* page) {
         WPPreview[n]->Bitmap()->SetResamplerClassName("TNearestResampler");
         WPPreview[n]->SetParentColor(false);
         WPPreview[n]->SetColor(clBackground);
-        WPPreview[n]->SetShowHint(true);
         WPPreview[n]->OnClick = TNotifyEvent(this, &TForm1::WPPreviewClick);
         auto* label = Place<TLabel>(box, x, 102, 96, 13);
         label->SetCaption("Desktop " + std::to_string(n + 1));
@@ -550,6 +566,7 @@ void TForm1::CreateWallpaperPage(TWinControl* page) {
 
 void TForm1::CreateAboutPage(TWinControl* page) {
     auto* panel = Place<TPanel>(page, 60, 90, 340, 150);
+    AboutPanel = panel;
     panel->SetName("AboutPanel");
     panel->SetBevelOuter(bvNone);
     auto* title = Place<TStaticText>(panel, 0, 20, 340, 24);
@@ -572,6 +589,18 @@ void TForm1::CreateAboutPage(TWinControl* page) {
                         TNotifyEvent(this, &TForm1::TkLinkLabel2Click));
     TkLinkLabel3 = link("TkLinkLabel3", 112, "quorvane.example.org",
                         TNotifyEvent(this, &TForm1::TkLinkLabel3Click));
+    page->OnResize = TNotifyEvent(this, &TForm1::AboutPageResize);
+    AboutPageResize(page);
+}
+
+void TForm1::AboutPageResize(TObject* Sender) {
+    auto* page = static_cast<TWinControl*>(Sender);
+    if (AboutPanel == nullptr)
+        return;
+    // A page smaller than the panel keeps the panel's top left corner in view.
+    const int left = std::max(0, (page->ClientWidth() - AboutPanel->Width()) / 2);
+    const int top = std::max(0, (page->ClientHeight() - AboutPanel->Height()) / 2);
+    AboutPanel->SetBounds(left, top, AboutPanel->Width(), AboutPanel->Height());
 }
 
 // ---- The desktop engine's view ----

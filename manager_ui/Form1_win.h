@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "band/BandMessages.h"
 #include "desktops/DesktopCount.h"
 #include "desktops/DesktopEngine.h"
 #include "desktops/DesktopView.h"
@@ -47,14 +48,16 @@ class TToolButton;
 class TTreeView;
 class TWin32WindowSystem;
 
-// The band protocol's message numbers (posted; data in the first parameter only).
-inline constexpr UINT WM_SWITCHDESK1 = WM_USER + 1;  // band -> manager, to WM_SWITCHDESK4
-inline constexpr UINT WM_ACTIVEDESK1 = WM_USER + 1;  // manager -> band, to WM_ACTIVEDESK4
-inline constexpr UINT WM_BANDHANDLE = WM_USER + 5;
-inline constexpr UINT WM_SETNUMDESKS = WM_USER + 6;
-inline constexpr UINT WM_HIDEBAND = WM_USER + 12;
-inline constexpr UINT WM_SHOWBAND = WM_USER + 13;
-inline constexpr UINT WM_DESKMENU1 = WM_USER + 8;  // band -> manager, to WM_DESKMENU4
+// The band protocol's message numbers (posted; data in the first parameter only). Each run of
+// four: WM_SWITCHDESK1 band -> manager, WM_ACTIVEDESK1 manager -> band, WM_DESKMENU1 band ->
+// manager.
+inline constexpr UINT WM_SWITCHDESK1 = band_messages::kSwitchDesk1;
+inline constexpr UINT WM_ACTIVEDESK1 = band_messages::kActiveDesk1;
+inline constexpr UINT WM_BANDHANDLE = band_messages::kBandHandle;
+inline constexpr UINT WM_SETNUMDESKS = band_messages::kSetNumDesks;
+inline constexpr UINT WM_HIDEBAND = band_messages::kHideBand;
+inline constexpr UINT WM_SHOWBAND = band_messages::kShowBand;
+inline constexpr UINT WM_DESKMENU1 = band_messages::kDeskMenu1;
 
 // The band window's class: a handle is taken for the band's only while it names such a window.
 inline constexpr const char* kBandWindowClass = "TQuorvaneTB";
@@ -240,7 +243,10 @@ public:
     bool Register(int id, unsigned modifiers, unsigned key) override;
     void Unregister(int id) override;
 
-    // The About page's links (the product's mail address and web page).
+    // The About page's panel, kept centred in its page, and its links (the product's mail
+    // address and web page).
+    TPanel* AboutPanel = nullptr;
+    void AboutPageResize(TObject* Sender);
     TTkLinkLabel* TkLinkLabel2 = nullptr;
     TTkLinkLabel* TkLinkLabel3 = nullptr;
     void TkLinkLabel2Click(TObject* Sender);

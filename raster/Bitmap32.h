@@ -170,6 +170,10 @@ public:
     // Loads a picture file through the picture-format registry (by extension) and takes its
     // pixels. Errors of loading pass on; the temporary picture is always freed.
     void LoadPictureFile(const std::string& fileName);
+    // Selects the bitmap's font into the DC, for text drawn there, and keeps its handle; nothing
+    // while there is no DC. A change of the font selects the stock system font back, and so
+    // does a change of size, before the DC goes.
+    void UpdateFont();
     // Selects the stock system font back when a font was selected into the DC.
     void ReleaseFontHandle(TObject* sender = nullptr);
 #endif

@@ -32,6 +32,7 @@ BITMAPINFO InfoFor(int width, int height) {
 
 void TBitmap32::InitPlatform() {
     font_ = Create<TFont>();
+    font_->SetOwnerLock(&LockObject());
     font_->OnChange = TNotifyEvent(this, &TBitmap32::ReleaseFontHandle);
 }
 
@@ -69,6 +70,15 @@ void TBitmap32::FreeCanvas() {
         canvas_->SetHandle(nullptr);
         FreeAndNil(canvas_);
     }
+}
+
+void TBitmap32::UpdateFont() {
+    HDC dc = Handle();
+    if (dc == nullptr || font_ == nullptr)
+        return;
+    HFONT font = font_->Handle();
+    SelectObject(dc, font);
+    fontHandle_ = font;
 }
 
 void TBitmap32::ReleaseFontHandle(TObject*) {

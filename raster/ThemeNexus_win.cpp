@@ -131,6 +131,10 @@ TThemeNexus* ThemeNexus() {
     return gNexus;
 }
 
+bool ThemeNexusMade() noexcept {
+    return gNexus != nullptr;
+}
+
 void FreeThemeNexus() noexcept {
     delete gNexus;
     gNexus = nullptr;

@@ -63,6 +63,8 @@ private:
 // The shared nexus, made on first use on the calling (GUI) thread: in the band library the
 // first band window asks for it, so nothing of it runs under the loader lock.
 TThemeNexus* ThemeNexus();
+// Whether the shared nexus exists now.
+bool ThemeNexusMade() noexcept;
 // Frees the shared nexus; the band library calls it before it can be unloaded, the program at
 // its end.
 void FreeThemeNexus() noexcept;

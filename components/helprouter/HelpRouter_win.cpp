@@ -105,15 +105,20 @@ void THelpRouter::ShowHelpContents() {
     Application->HelpCommand(help_commands::kTab, 0);
 }
 
-HWND THelpRouter::CallerWindow() const {
+TCustomForm* THelpRouter::HelpForm() const {
     TCustomForm* form = Screen->ActiveForm();
     if (form == nullptr)
         form = Screen->ActiveCustomForm();
     if (form == nullptr) {
         form = dynamic_cast<TCustomForm*>(Owner());
         if (form == nullptr)
-            throw EInvalidCast("Invalid class typecast");
+            throw EInvalidCast();
     }
+    return form;
+}
+
+HWND THelpRouter::CallerWindow() const {
+    TCustomForm* form = HelpForm();
     return form->HandleAllocated() ? form->Handle() : Application->Handle();
 }
 
@@ -121,10 +126,8 @@ std::string THelpRouter::CurrentHelpFile() const {
     if (!Helpfile.empty())
         return ResolveHelpFile(Helpfile, ExtractFilePath(Application->ExeName()));
     std::string file = Application->HelpFile;
-    TCustomForm* form = Screen->ActiveForm();
-    if (form == nullptr)
-        form = dynamic_cast<TCustomForm*>(Owner());
-    if (form != nullptr && form->HandleAllocated() && !form->HelpFile.empty())
+    TCustomForm* form = HelpForm();
+    if (form->HandleAllocated() && !form->HelpFile.empty())
         file = form->HelpFile;
     return file;
 }

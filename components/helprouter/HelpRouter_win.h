@@ -19,6 +19,8 @@ void SetHtmlHelpLibraryName(const std::string& Name);
 // The viewer's entry point; 0 when it is not available.
 HWND CallHtmlHelp(HWND Caller, const char* File, UINT Command, DWORD_PTR Data);
 
+class TCustomForm;
+
 // Takes over the application's help requests and sends them to the HTML help viewer, the
 // classic help engine or both. One may exist at a time.
 class THelpRouter : public TComponent {
@@ -50,6 +52,9 @@ public:
     static void SetWinHelp(TWinHelpFn Fn) noexcept;
 
 private:
+    // The screen's active form, else its active custom form, else the owner, which must then be
+    // a form (EInvalidCast).
+    TCustomForm* HelpForm() const;
     HWND CallerWindow() const;
     THelpEvent savedHandler_;
     THelpPoint popupPos_;

@@ -15,7 +15,9 @@ TActionBarColorMap XPColorMap() {
     map.MenuColor = static_cast<TColor>(0x00FCFCFC);
     map.ImageColumnColor = static_cast<TColor>(0x00E3E8EA);
     map.FontColor = static_cast<TColor>(0x00000000);
-    map.SelectedColor = static_cast<TColor>(0x00EED2C1);
+    map.HighlightColor = static_cast<TColor>(0x00EED2C1);
+    map.BtnSelectedColor = static_cast<TColor>(0x00E3E8EA);
+    map.UnusedColor = map.Color;
     map.SelectedFrameColor = static_cast<TColor>(0x006A240A);
     map.SelectedFontColor = static_cast<TColor>(0x00000000);
     map.DisabledFontColor = static_cast<TColor>(0x00A0A0A0);

@@ -11,7 +11,9 @@ struct TActionBarColorMap {
     TColor MenuColor = clWindow;         // a menu's background
     TColor ImageColumnColor = clBtnFace; // the strip under images and check marks
     TColor FontColor = clMenuText;
-    TColor SelectedColor = clHighlight; // the item under the pointer or the keyboard
+    TColor HighlightColor = clHighlight; // the item under the pointer or the keyboard
+    TColor BtnSelectedColor = clBtnFace; // a bar's item while its menu is open
+    TColor UnusedColor = clBtnFace;      // a bar's width that no item takes
     TColor SelectedFrameColor = clHighlight;
     TColor SelectedFontColor = clMenuText;
     TColor DisabledFontColor = clGrayText;

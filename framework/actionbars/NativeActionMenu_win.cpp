@@ -133,8 +133,9 @@ HMENU TNativeActionMenu::BuildBar(TActionClientItem* Client, TColor Color) {
     Clear();
     if (barBrush_ != nullptr)
         DeleteObject(barBrush_);
-    barBrush_ = CreateSolidBrush(ColorRef(Color == clDefault ? colors_.Color : Color));
     colors_.Color = Color == clDefault ? colors_.Color : Color;
+    // The native bar paints with its background brush only where no item stands.
+    barBrush_ = CreateSolidBrush(ColorRef(colors_.UnusedColor));
     root_ = CreateMenu();
     MENUINFO info{};
     info.cbSize = sizeof(info);
@@ -345,7 +346,7 @@ void TNativeActionMenu::Draw(const DRAWITEMSTRUCT& Item) const {
     const bool selected = (Item.itemState & ODS_SELECTED) != 0 && enabled;
     if (selected) {
         const RECT box{r.left + 1, r.top, r.right - 1, r.bottom};
-        FillBox(dc, box, colors_.SelectedColor);
+        FillBox(dc, box, colors_.HighlightColor);
         FrameBox(dc, box, colors_.SelectedFrameColor);
     }
     TCustomImageList* images = ImagesOf(bar_);
@@ -386,10 +387,13 @@ void TNativeActionMenu::DrawBarItem(const DRAWITEMSTRUCT& Item, const TEntry& En
     const RECT r = Item.rcItem;
     FillBox(dc, r, colors_.Color);
     const bool enabled = (Item.itemState & ODS_GRAYED) == 0 && Entry.Enabled;
-    const bool hot = (Item.itemState & (ODS_SELECTED | ODS_HOTLIGHT)) != 0 && enabled;
+    // Selected: its menu is open, or the keyboard is on it in the bar's loop; hot: under the
+    // pointer only.
+    const bool selected = (Item.itemState & ODS_SELECTED) != 0 && enabled;
+    const bool hot = selected || ((Item.itemState & ODS_HOTLIGHT) != 0 && enabled);
     if (hot) {
         const RECT box{r.left, r.top + 1, r.right, r.bottom - 1};
-        FillBox(dc, box, colors_.SelectedColor);
+        FillBox(dc, box, selected ? colors_.BtnSelectedColor : colors_.HighlightColor);
         FrameBox(dc, box, colors_.SelectedFrameColor);
     }
     TScopedSelect font(dc, font_);

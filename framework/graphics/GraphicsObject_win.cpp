@@ -4,11 +4,18 @@ TGraphicsObject::~TGraphicsObject() {
     if (handle_ != nullptr && owned_) DeleteObject(handle_);
 }
 
+std::unique_lock<std::recursive_mutex> TGraphicsObject::HoldOwnerLock() {
+    return ownerLock_ != nullptr ? std::unique_lock<std::recursive_mutex>(*ownerLock_)
+                                 : std::unique_lock<std::recursive_mutex>();
+}
+
 void TGraphicsObject::Changed() {
+    const auto held = HoldOwnerLock();
     if (OnChange) OnChange(this);
 }
 
 void TGraphicsObject::HandleChanged() {
+    const auto held = HoldOwnerLock();
     HGDIOBJ retired = handle_;
     const bool owned = owned_;
     handle_ = nullptr;
@@ -23,6 +30,7 @@ void TGraphicsObject::HandleChanged() {
 }
 
 HGDIOBJ TGraphicsObject::ObjectHandle() {
+    const auto held = HoldOwnerLock();
     if (handle_ == nullptr) {
         bool owned = true;
         handle_ = MakeHandle(owned);
@@ -32,6 +40,7 @@ HGDIOBJ TGraphicsObject::ObjectHandle() {
 }
 
 void TGraphicsObject::AdoptHandle(HGDIOBJ object, bool owned) {
+    const auto held = HoldOwnerLock();
     HGDIOBJ retired = handle_;
     const bool retiredOwned = owned_;
     handle_ = object;

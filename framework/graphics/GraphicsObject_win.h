@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 #include "framework/core/Events.h"
 #include "framework/core/Persistent.h"
 
@@ -24,6 +26,12 @@ public:
     // True when the GDI object exists.
     bool HandleAllocated() const noexcept { return handle_ != nullptr; }
 
+    // A lock shared with the object's owner (nullptr, the default: none), held while the GDI
+    // object is made, retired or replaced and while OnChange runs, so that an owner painting
+    // under its lock on another thread never meets the object half changed.
+    std::recursive_mutex* OwnerLock() const noexcept { return ownerLock_; }
+    void SetOwnerLock(std::recursive_mutex* Lock) noexcept { ownerLock_ = Lock; }
+
 protected:
     // Fires OnChange.
     virtual void Changed();
@@ -37,6 +45,9 @@ protected:
     virtual HGDIOBJ MakeHandle(bool& owned) = 0;
 
 private:
+    std::unique_lock<std::recursive_mutex> HoldOwnerLock();
+
     HGDIOBJ handle_ = nullptr;
     bool owned_ = false;
+    std::recursive_mutex* ownerLock_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,12 @@
 #include "framework/controls/ComboBox_win.h"
 #include "framework/controls/HotKey_win.h"
 #include "framework/controls/MenuItem_win.h"
+#include "framework/controls/Panel_win.h"
 #include "framework/controls/StatusBar_win.h"
 #include "framework/controls/TreeView_win.h"
 #include "framework/core/ShortCut.h"
 #include "framework/gui/Application_win.h"
+#include "framework/gui/HintWindow_win.h"
 #include "manager_ui/Form1_win.h"
 #include "raster/Image32_win.h"
 #include "tests/app/QuorvaneDriver_win.h"
@@ -48,6 +51,21 @@ void ProcessUntil(const std::function<bool()>& Done, DWORD TimeoutMs) {
         Application->ProcessMessages();
         Sleep(5);
     }
+}
+
+// Runs the application's own loop with its idle step (which follows the control under the mouse
+// and starts its hint) until Done answers true or the time runs out.
+void RunWithIdleUntil(const std::function<bool()>& Done, DWORD TimeoutMs) {
+    struct KeepIdling : TObject {
+        void Idle(TObject*, bool& done) { done = false; }
+    } keep;
+    Application->OnIdle = TIdleEvent(&keep, &KeepIdling::Idle);
+    const DWORD start = GetTickCount();
+    while (!Done() && GetTickCount() - start < TimeoutMs) {
+        Application->HandleMessage();
+        Sleep(1);
+    }
+    Application->OnIdle = nullptr;
 }
 
 class Form1Test : public ::testing::Test {
@@ -512,13 +530,17 @@ TEST_F(Form1Test, DISABLED_ShowcaseSideBar) {
         form->Desktops1->Click();
         break;
     }
+    char size[16] = {};
+    int width = 0, height = 0;
+    if (GetEnvironmentVariableA("SHOWCASE_SIZE", size, sizeof(size)) != 0 &&
+        std::sscanf(size, "%dx%d", &width, &height) == 2)
+        SetWindowPos(form->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     std::thread opener;
     if (GetEnvironmentVariableA("SHOWCASE_MENU", nullptr, 0) != 0) {
-        RECT top{};
-        GetMenuItemRect(form->Handle(), form->ActionMainMenuBar1->Handle(), 0, &top);
-        opener = std::thread([top] {
+        SetForegroundWindow(form->Handle());
+        opener = std::thread([] {
             Sleep(1500);
-            mouse_input::Click({(top.left + top.right) / 2, (top.top + top.bottom) / 2});
+            winfarm::SendKeys("F10 Down Down Down Down");  // Desktop 2 under the keyboard
         });
     }
     ProcessUntil([] { return false; }, 60000);
@@ -607,6 +629,111 @@ TEST_F(Form1Test, TheMenuBarRunsItsActions) {
     done = true;
     mouse.join();
     EXPECT_EQ(form->Engine().ActiveDesk, 1);
+}
+
+// The About page's panel stays centred in its page as the window is sized, on screen.
+TEST_F(Form1Test, TheAboutPanelStaysCentredInItsPage) {
+    CreateForm();
+    form->About1->Click();
+    ASSERT_EQ(form->ActivePage(), 3);
+    ASSERT_NE(form->AboutPanel, nullptr);
+    HWND page = GetParent(form->AboutPanel->Handle());
+    for (const SIZE size : {SIZE{595, 460}, SIZE{900, 700}, SIZE{700, 520}}) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ProcessUntil([] { return false; }, 100);
+        RECT area{}, panel{};
+        GetClientRect(page, &area);
+        GetWindowRect(form->AboutPanel->Handle(), &panel);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&panel), 2);
+        EXPECT_LE(std::abs((panel.left - area.left) - (area.right - panel.right)), 1)
+            << size.cx << " x " << size.cy << ": panel " << panel.left << ".." << panel.right
+            << " in 0.." << area.right;
+        EXPECT_LE(std::abs((panel.top - area.top) - (area.bottom - panel.bottom)), 1)
+            << size.cx << " x " << size.cy << ": panel " << panel.top << ".." << panel.bottom
+            << " in 0.." << area.bottom;
+    }
+}
+
+// Every control of the window shows its hint: the form shows hints and its controls follow it.
+// A preview's hint (its picture file) appears under the real mouse resting on it.
+TEST_F(Form1Test, EveryControlShowsItsHint) {
+    CreateForm();
+    form->Wallpapers1->Click();
+    ASSERT_TRUE(form->ShowHint());
+    std::vector<std::string> silent;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(form->Components(i));
+            control != nullptr && !control->ShowHint())
+            silent.push_back(control->Name());
+    EXPECT_TRUE(silent.empty()) << silent.size() << " controls show no hint, the first "
+                                << (silent.empty() ? "" : silent.front());
+    TImage32* preview = form->WPPreview[1];
+    preview->SetHint("C:\\pictures\\sea.bmp");
+    SetForegroundWindow(form->Handle());
+    const TPoint at = preview->ClientToScreen(Point(preview->Width() / 2, preview->Height() / 2));
+    ASSERT_TRUE(mouse_input::MoveTo({at.X, at.Y}));
+    RunWithIdleUntil(
+        [] {
+            return Application->HintWindow() != nullptr && Application->HintWindow()->Active();
+        },
+        5000);
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    EXPECT_TRUE(Application->HintWindow()->Active());
+    EXPECT_EQ(Application->HintWindow()->Caption(), "C:\\pictures\\sea.bmp");
+    EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+}
+
+// The menu bar as the user sees it with a menu open from the keyboard: the bar's item whose menu
+// is open in the system's button face, the menu's item under the keyboard in the bar's cream
+// (15660791), and the bar's width right of its items asked for in the same cream.
+TEST_F(Form1Test, TheMenuBarDrawsItsSelectionInItsOwnColours) {
+    CreateForm();
+    form->Desktops1->Click();
+    HMENU bar = form->ActionMainMenuBar1->Handle();
+    RECT top{};
+    ASSERT_TRUE(GetMenuItemRect(form->Handle(), bar, 0, &top));
+    SetForegroundWindow(form->Handle());
+    const COLORREF cream = 0x00EEF6F7;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    std::atomic<bool> done{false};
+    COLORREF opened = CLR_INVALID, highlighted = CLR_INVALID;
+    std::thread keys([&] {
+        Sleep(200);
+        winfarm::SendKeys("F10 Down");  // the Desktop menu, its first item under the keyboard
+        HDC screen = GetDC(nullptr);
+        for (int i = 0; i < 300; ++i) {
+            HMENU sub = GetSubMenu(bar, 0);
+            HWND shown = FindWindowA("#32768", nullptr);
+            RECT menu{}, item{};
+            if (sub != nullptr && shown != nullptr && IsWindowVisible(shown) &&
+                GetWindowRect(shown, &menu) && GetMenuItemRect(nullptr, sub, 0, &item) &&
+                item.bottom > item.top && item.top >= menu.top && item.bottom <= menu.bottom) {
+                // Clear of the frame, the image and the text.
+                highlighted = GetPixel(screen, item.right - 4, item.top + 2);
+                opened = GetPixel(screen, top.left + 2, top.top + 3);
+                if (highlighted == cream && opened == face)
+                    break;
+            }
+            Sleep(10);
+        }
+        ReleaseDC(nullptr, screen);
+        winfarm::SendKeys("Esc Esc");
+        done = true;
+    });
+    ProcessUntil([&] { return done.load(); }, 8000);
+    keys.join();
+    EXPECT_EQ(highlighted, cream) << std::hex << highlighted;
+    EXPECT_EQ(opened, face) << std::hex << opened << " against " << face;
+    // Wine paints a bar's free width in the system's menu colour whatever the bar asks for, so
+    // the bar's own request is read instead.
+    MENUINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIM_BACKGROUND;
+    ASSERT_TRUE(GetMenuInfo(bar, &info));
+    LOGBRUSH brush{};
+    ASSERT_NE(GetObject(info.hbrBack, sizeof(brush), &brush), 0);
+    EXPECT_EQ(brush.lbColor, cream) << std::hex << brush.lbColor;
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BitmapTestSupport.h"
@@ -72,6 +74,40 @@ TEST_F(BitmapWin, DefaultStorageIsADibSelectedIntoItsOwnDC) {
     SetPixel(b->Handle(), 2, 0, RGB(0x11, 0x22, 0x33));
     GdiFlush();
     EXPECT_EQ(b->Pixel(2, 0) & 0xFFFFFF, 0x112233u);
+}
+
+// The bitmap's font selected into its DC: the DC holds the font's own handle; a change of the
+// font puts the stock system font back before the old handle is deleted (the DC never holds a
+// deleted font), and so does a change of size. The font changes under the bitmap's own lock: a
+// change from another thread waits while the bitmap is locked for painting.
+TEST_F(BitmapWin, TheFontInTheDCIsGivenBackOnEveryChangeAndChangesUnderTheBitmapsLock) {
+    Owned b;
+    b->SetSize(8, 8);
+    EXPECT_EQ(b->Font()->OwnerLock(), &b->LockObject());
+    b->Font()->SetHeight(-20);
+    b->UpdateFont();
+    const HGDIOBJ first = GetCurrentObject(b->Handle(), OBJ_FONT);
+    EXPECT_EQ(first, b->Font()->Handle());
+    b->Font()->SetHeight(-30);
+    EXPECT_EQ(GetCurrentObject(b->Handle(), OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(GetObjectType(first), 0u) << "the old font is deleted once out of the DC";
+    b->UpdateFont();
+    EXPECT_EQ(GetCurrentObject(b->Handle(), OBJ_FONT), b->Font()->Handle());
+    b->SetSize(4, 4);
+    EXPECT_EQ(GetCurrentObject(b->Handle(), OBJ_FONT), GetStockObject(SYSTEM_FONT));
+
+    std::atomic<bool> changed{false};
+    b->Lock();
+    std::thread other([&] {
+        b->Font()->SetHeight(-12);
+        changed = true;
+    });
+    Sleep(150);
+    EXPECT_FALSE(changed.load()) << "the font changed while the bitmap was locked";
+    b->Unlock();
+    other.join();
+    EXPECT_TRUE(changed.load());
+    EXPECT_EQ(b->Font()->Height(), -12);
 }
 
 TEST_F(BitmapWin, HugeSizeFailsWithTheMessageAndLeavesAnEmptyBitmap) {

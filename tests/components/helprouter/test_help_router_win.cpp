@@ -10,6 +10,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/gui/Application_win.h"
 #include "framework/gui/Form_win.h"
+#include "framework/gui/Screen_win.h"
 #include "tests/framework/gui/GuiTestSupport_win.h"
 
 namespace {
@@ -160,6 +161,27 @@ TEST_F(HelpRouterTest, MixedModePopupsGoToTheClassicEngineAndTheFormsFileCounts)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].file, "C:\\help\\form.chm");
     router->Free();
+    Application->HelpFile.clear();
+}
+
+// With no help file of its own the router takes the help form's: the active form's when it has
+// one, else the application's; with no active form the owner must be a form, and one that is not
+// is refused as an invalid cast, as the owner's use as the caller window is.
+TEST_F(HelpRouterTest, TheHelpFileIsTheActiveFormsAndAnOwnerThatIsNoFormIsRefused) {
+    auto* owner = Create<TComponent>(nullptr);
+    auto* router = Create<THelpRouter>(owner);
+    Application->HelpFile = "C:\\help\\app.chm";
+    form->HelpFile = "C:\\help\\active.chm";
+    form->Handle();
+    Screen->SetActiveForm(form);
+    EXPECT_EQ(router->CurrentHelpFile(), "C:\\help\\active.chm");
+    form->HelpFile.clear();
+    EXPECT_EQ(router->CurrentHelpFile(), "C:\\help\\app.chm");
+    Screen->SetActiveForm(nullptr);
+    EXPECT_THROW(router->CurrentHelpFile(), EInvalidCast);
+    router->Helpfile = "C:\\help\\own.chm";
+    EXPECT_EQ(router->CurrentHelpFile(), "C:\\help\\own.chm");
+    owner->Free();
     Application->HelpFile.clear();
 }
 
