@@ -46,11 +46,6 @@ std::string TrimTrailingBlanks(std::string s) {
     return s;
 }
 
-// The first string node below Area in document order.
-TStringNode* FirstStringNode(TAreaNode* Area) {
-    return static_cast<TStringNode*>(Area->FirstNodeOfClass(ncStringNode));
-}
-
 } // namespace
 
 TTextHandler::TTextHandler(const TRect& ARect, ITextCanvas* ACanvas, TRootNode* ARoot, int StartX,
@@ -63,10 +58,20 @@ TTextHandler::TTextHandler(const TRect& ARect, ITextCanvas* ACanvas, TRootNode* 
 }
 
 void TTextHandler::WatchAreaStart(IStartingPosObserver* Observer, TAreaNode* Area) {
-    observers_.push_back({Observer, Area, FirstStringNode(Area)});
+    unbound_.push_back({Observer, Area, nullptr});
+}
+
+void TTextHandler::AreaEnds(TAreaNode* Area) {
+    if (!unbound_.empty() && unbound_.back().Area == Area)
+        unbound_.pop_back();
 }
 
 void TTextHandler::AddText(TStringNode* Node, TFontStyles Styles, TColor Color) {
+    for (TObserver& o : unbound_) {
+        o.First = Node;
+        waiting_.push_back(o);
+    }
+    unbound_.clear();
     if (StartsWithBlank(Node->Text))
         EmptyBuffer();
     TElement e;
@@ -150,14 +155,10 @@ void TTextHandler::DrawLine(const std::string& Line, TStringNode* Node) {
 
 void TTextHandler::DrawElement(std::size_t Index) {
     TStringNode* node = buffer_[Index].Node;
-    for (std::size_t i = 0; i < observers_.size();) {
-        if (observers_[i].First == node) {
-            const TObserver o = observers_[i];
-            observers_.erase(observers_.begin() + static_cast<std::ptrdiff_t>(i));
-            o.Observer->AreaStartsAt(x_, y_, o.Area);
-        } else {
-            ++i;
-        }
+    while (!waiting_.empty() && waiting_.front().First == node) {
+        const TObserver o = waiting_.front();
+        waiting_.pop_front();
+        o.Observer->AreaStartsAt(x_, y_, o.Area);
     }
     canvas_->SetFontStyle(buffer_[Index].Styles);
     canvas_->SetFontColor(buffer_[Index].Color);
@@ -239,6 +240,7 @@ void TDefaultRenderer::DrawArea(TAreaNode* Area, TFontStyles Styles, TColor Colo
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.area->Children().size()) {
+            handler_->AreaEnds(level.area);
             stack.pop_back();
             continue;
         }

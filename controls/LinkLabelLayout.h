@@ -5,6 +5,7 @@
 // runs that touch without a blank wrap as one word), and the renderer that walks the tree with
 // the styles and colours of its areas. The drawing goes through a canvas seam.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     virtual int CurrentX() const = 0;
     virtual int CurrentY() const = 0;
     virtual void WatchAreaStart(IStartingPosObserver* Observer, TAreaNode* Area) = 0;
+    // The walk has left Area (after everything below it was added).
+    virtual void AreaEnds(TAreaNode* Area) { (void)Area; }
     virtual void AddText(TStringNode* Node, TFontStyles Styles, TColor Color) = 0;
     virtual void LineBreak() = 0;
     virtual void ParagraphBreak() = 0;
@@ -80,6 +83,7 @@ public:
     int CurrentX() const override { return x_; }
     int CurrentY() const override { return y_; }
     void WatchAreaStart(IStartingPosObserver* Observer, TAreaNode* Area) override;
+    void AreaEnds(TAreaNode* Area) override;
     void AddText(TStringNode* Node, TFontStyles Styles, TColor Color) override;
     void LineBreak() override;
     void ParagraphBreak() override;
@@ -111,7 +115,12 @@ private:
     ITextCanvas* canvas_;
     TRootNode* root_;
     int lineHeight_ = 0;
-    std::vector<TObserver> observers_;
+    // Areas watched before any text below them was added (innermost last): the next text added
+    // is the first of each of them still open, since the walk goes in document order; an area
+    // left first has no text. Then, in the order of their texts, the observers waiting for
+    // their text to be drawn. So each area costs a constant amount, however deep the nesting.
+    std::vector<TObserver> unbound_;
+    std::deque<TObserver> waiting_;
 };
 
 class IRenderer {

@@ -68,6 +68,21 @@ void MakeGrey(TBitmap* b, TColor key) {
         }
 }
 
+// A list's image in the inactive look: drawn on the face colour, greyed, and drawn with the face
+// colour left out.
+void DrawGreyListImage(TCustomImageList* Images, TCanvas* Canvas, int X, int Y, int Index) {
+    TBitmap* work = WorkBitmap(Images->Width(), Images->Height());
+    try {
+        Images->Draw(work->Canvas(), 0, 0, Index, true);
+        MakeGrey(work, Rgb(clBtnFace));
+        DrawBitmapMasked(Canvas, X, Y, work, clBtnFace);
+    } catch (...) {
+        work->Free();
+        throw;
+    }
+    work->Free();
+}
+
 } // namespace
 
 bool GlyphCacheExists() noexcept {
@@ -191,6 +206,8 @@ int TTkxButtonGlyph::MakeStateImage(TTkButtonState State) {
         throw;
     }
     work->Free();
+    // The glyph is read again only when the images are dropped.
+    glyph_->Dormant();
     ReturnListIfUnused();
     return indexes_[State];
 }
@@ -270,6 +287,8 @@ void TTkxButtonGlyph::RenderGlyphAndCaption(TCanvas* Canvas, const TRect& Client
             else
                 DrawDisabledImage(Images, Canvas, g.X, g.Y, ImageIndex, true, clBtnShadow,
                                   clBtnHighlight);
+        } else if (State == bsInactive) {
+            DrawGreyListImage(Images, Canvas, g.X, g.Y, ImageIndex);
         } else {
             Images->Draw(Canvas, g.X, g.Y, ImageIndex, true);
         }

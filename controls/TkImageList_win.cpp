@@ -39,9 +39,13 @@ private:
 // at its own depth, any other device-dependent as the framework makes it.
 HIMAGELIST ToolkitCreateHandle(TCustomImageList* List) {
     HIMAGELIST handle = nullptr;
-    if (auto* tk = dynamic_cast<TTkImageList*>(List))
-        handle = tk->CreateSystemHandle();
-    else
+    if (auto* tk = dynamic_cast<TTkImageList*>(List)) {
+        // The list's own (virtual) way to a handle, and nothing else: a subclass may make it
+        // otherwise.
+        tk->EnsureHandle();
+        if (tk->HandleAllocated())
+            handle = tk->Handle();
+    } else
         handle = NewImageListHandle(List->Width(), List->Height(), pfCustom, List->AllocBy,
                                     List->Masked());
     if (handle == nullptr)
@@ -241,9 +245,11 @@ void TTkImageList::SetResourceIds(TStringList* Value) {
 }
 
 void TTkImageList::SetItems(TTkImageListItems* Value) {
+    // The list's own items given back change nothing.
+    if (Value == items_)
+        return;
     Clear();
-    if (Value != items_)
-        items_->Assign(Value);
+    items_->Assign(Value);
 }
 
 void TTkImageList::PictureChanged(TObject*) {

@@ -4,6 +4,7 @@
 #include "controls/TkThemes_win.h"
 #include "controls/TkUtils_win.h"
 #include "framework/controls/ImageList_win.h"
+#include "framework/core/AliveScope.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Font_win.h"
 #include "framework/graphics/GdiUtils_win.h"
@@ -534,7 +535,10 @@ void TTkCustomNavBar::SetActivePageIndex(int Value) {
         if (!DoPageChanging(Value))
             return;
         activePageIndex_ = Value;
+        TAliveScope alive(DestroyedSlot());
         DoPageChange(Value);
+        if (alive.Dead())
+            return;
     }
     Invalidate();
 }
@@ -668,7 +672,10 @@ void TTkCustomNavBar::DoButtonClick(int Index) {
     TTkNavBarButton* button = buttons->Items(Index);
     if (button->AutoToggle)
         button->SetDown(!button->Down());
+    TAliveScope alive(DestroyedSlot());
     button->Click();
+    if (alive.Dead())
+        return;
     if (OnButtonClick)
         OnButtonClick(this, Index);
 }
@@ -835,6 +842,8 @@ void TTkCustomNavBar::Paint() {
             CurrentThemeServices()->DrawElement(canvas->Handle(), ToolButton(kHot), wide, &client);
         if (!themed && DoCustomDraw(client, odsBackground, -1, false, false))
             canvas->FillRect(client);
+        // Arrows shown for pages that went go with them.
+        UpdateScrollButtons();
         return;
     }
     canvas->Brush()->SetStyle(bsClear);
@@ -1346,6 +1355,18 @@ void TTkThemedTopBottomButton::Paint() {
     TTkRepeatButton::Paint();
 }
 
+void TTkThemedTopBottomButton::MouseEnter(TControl* Control) {
+    TTkRepeatButton::MouseEnter(Control);
+    if (CurrentThemeServices()->ThemesEnabled() && !Flat() && Enabled())
+        Invalidate();
+}
+
+void TTkThemedTopBottomButton::MouseLeave(TControl* Control) {
+    TTkRepeatButton::MouseLeave(Control);
+    if (CurrentThemeServices()->ThemesEnabled() && !Flat() && Enabled())
+        Invalidate();
+}
+
 // ---------------------------------------------------------------------------------------------
 // In-place editing
 
@@ -1416,6 +1437,9 @@ void TTkCustomNavBar::EditAccepted(TObject* Item) {
 }
 
 void TTkCustomNavBar::ItemGoing(TObject* Item) {
+    // A popup's object must never name an item that is gone.
+    if (Item != nullptr && popupObject_ == Item)
+        popupObject_ = nullptr;
     if (editor_ == nullptr || Item == nullptr || editor_->Item() != Item)
         return;
     editor_->SetItem(nullptr);
@@ -1435,8 +1459,13 @@ void TTkNavBarEdit::Finish(UINT Notification) {
     if (MouseCapture())
         SetMouseCapture(false);
     TObject* item = item_;
-    if (auto* bar = dynamic_cast<TTkCustomNavBar*>(Parent()))
+    if (auto* bar = dynamic_cast<TTkCustomNavBar*>(Parent())) {
+        // The bar's handlers may free the bar, and this editor with it.
+        TAliveScope alive(DestroyedSlot());
         bar->Perform(Notification, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(item));
+        if (alive.Dead())
+            return;
+    }
     item_ = nullptr;
     SetVisible(false);
 }

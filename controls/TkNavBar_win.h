@@ -53,6 +53,9 @@ public:
 
 protected:
     void Paint() override;
+    // The themed arrow has a look of its own while the mouse is over it.
+    void MouseEnter(TControl* Control) override;
+    void MouseLeave(TControl* Control) override;
 };
 
 // The in-place editing notifications, sent (synchronously) to the bar. Start: wParam the button

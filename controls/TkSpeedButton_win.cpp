@@ -249,6 +249,9 @@ void TTkCustomSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int
     Carry(model_.Press(true));
     try {
         if (OfferMenu()) {
+            // An item chosen in the menu may have freed the button.
+            if (alive.Dead())
+                return;
             // The menu's loop took the real release.
             if (!ReleaseStep(Button, X, Y))
                 return;
@@ -266,7 +269,8 @@ void TTkCustomSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int
             }
         }
     } catch (...) {
-        model_.MenuTracking = false;
+        if (!alive.Dead())
+            model_.MenuTracking = false;
         throw;
     }
     model_.MenuTracking = false;
@@ -345,6 +349,29 @@ void TTkCustomSpeedButton::TestHover() {
         Enabled() && Parent()->ControlAtPos(at, true, true) == this && ActiveWindowIsOwnThread();
     if (hot != MouseOver())
         Perform(hot ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void TTkCustomSpeedButton::MouseEnter(TControl* Control) {
+    if (ComponentState().Contains(csDesigning) || MouseOver() || !Enabled())
+        return;
+    TAliveScope alive(DestroyedSlot());
+    TTkGraphicControl::MouseEnter(Control);
+    if (alive.Dead())
+        return;
+    if ((ThemeServices()->ThemesEnabled() || HotTrack || flat_) && Enabled() &&
+        GetCapture() == nullptr)
+        Repaint();
+}
+
+void TTkCustomSpeedButton::MouseLeave(TControl* Control) {
+    if (ComponentState().Contains(csDesigning) || !MouseOver() || !Enabled())
+        return;
+    TAliveScope alive(DestroyedSlot());
+    TTkGraphicControl::MouseLeave(Control);
+    if (alive.Dead())
+        return;
+    if ((ThemeServices()->ThemesEnabled() || HotTrack || flat_) && Enabled() && !model_.Pressing)
+        Repaint();
 }
 
 void TTkCustomSpeedButton::EnabledChanged() {

@@ -101,6 +101,11 @@ protected:
     void Paint() override;
     void EnabledChanged() override;
     void VisibleChanged() override;
+    // The hot look comes and goes at once where there is one (themes, HotTrack or Flat); an
+    // enter on a button already hot or disabled, and a leave of one not hot, do nothing, so
+    // OnMouseEnter and OnMouseLeave fire once each way.
+    void MouseEnter(TControl* Control) override;
+    void MouseLeave(TControl* Control) override;
     void TextChanged() override;
     void FontChanged() override;
     void Loaded() override;

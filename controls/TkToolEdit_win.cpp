@@ -391,6 +391,15 @@ void TTkCustomComboEdit::SetButtonFlat(bool Value) {
         RefreshButtonGlyph();
 }
 
+void TTkCustomComboEdit::SetFlat(bool Value) {
+    if (Value == Flat())
+        return;
+    Ctl3D = !Value;
+    Realign();
+    ApplyTextMargins();
+    Invalidate();
+}
+
 const std::string& TTkCustomComboEdit::ButtonHint() const noexcept {
     return button_->Hint();
 }
@@ -518,10 +527,10 @@ void TTkCustomComboEdit::SetDirectInput(bool Value) {
 }
 
 void TTkCustomComboEdit::SetReadOnly(bool Value) {
+    // The clipboard commands stay as they were set: a read-only edit already refuses to cut and
+    // paste, and filtering them here would lose them for good when it becomes writable again.
     readOnly_ = Value;
     ApplyDirectInput();
-    if (Value)
-        SetClipboardCommands(ClipboardCommands());
 }
 
 void TTkCustomComboEdit::SetClipboardCommands(TClipboardCommands Value) {
@@ -938,7 +947,10 @@ void TTkCustomComboEdit::ShowOwnCaret() {
 
 void TTkCustomComboEdit::FocusKilled(HWND NextWindow) {
     TTkExCustomMaskEdit::FocusKilled(NextWindow);
-    if (popupVisible_ && HandleAllocated() && NextWindow != Handle())
+    // The focus going into the popup keeps it open.
+    const bool toPopup = popup_ != nullptr && popup_->HandleAllocated() && NextWindow != nullptr &&
+                         (NextWindow == popup_->Handle() || IsChild(popup_->Handle(), NextWindow));
+    if (popupVisible_ && HandleAllocated() && NextWindow != Handle() && !toPopup)
         PostMessageA(Handle(), CM_TKPOPUPCLOSEUP, 0, 0);
 }
 

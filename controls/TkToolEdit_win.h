@@ -94,6 +94,9 @@ public:
     bool IsButtonWidthStored() const;
     bool ButtonFlat() const noexcept;
     void SetButtonFlat(bool Value);
+    // The edit's own flat look (Ctl3D off): the button and the text take the flat frame's places.
+    bool Flat() const noexcept { return !Ctl3D; }
+    void SetFlat(bool Value);
     const std::string& ButtonHint() const noexcept;
     void SetButtonHint(const std::string& Value);
 

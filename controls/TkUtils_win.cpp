@@ -296,8 +296,10 @@ void PaintUnderlyingImage(TGraphicControl* Control, TCanvas* Canvas) {
         OffsetViewportOrgEx(dc, -Control->Left(), -Control->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
         try {
+            // The background, then whatever the parent draws in its own paint step.
             parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc),
                             reinterpret_cast<LPARAM>(dc));
+            parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
         } catch (...) {
             RestoreDC(dc, level);
             throw;

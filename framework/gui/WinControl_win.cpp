@@ -575,7 +575,10 @@ void TWinControl::PaintHandler(TMessage& Message) {
     HDC dc = reinterpret_cast<HDC>(Message.WParam);
     if (dc != nullptr) {
         PaintWindow(dc);
-        PaintControls(dc, nullptr);
+        // A copy of this window under one of its controls takes the window alone: whoever makes
+        // it paints the controls beneath that one itself.
+        if (!ControlState.Contains(csPaintCopy))
+            PaintControls(dc, nullptr);
         return;
     }
     PAINTSTRUCT ps{};

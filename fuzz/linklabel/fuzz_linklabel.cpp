@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/LinkLabelLayout.h"
 #include "controls/LinkLabelParser.h"
 
 namespace {
@@ -18,10 +19,29 @@ private:
     std::string text_;
 };
 
+// Widths from the characters (wider when bold), lines 10 high; nothing is drawn.
+class TFuzzCanvas : public ITextCanvas {
+public:
+    TFontStyles FontStyle() const override { return style_; }
+    void SetFontStyle(TFontStyles Style) override { style_ = Style; }
+    void SetFontColor(TColor) override {}
+    int TextWidth(const std::string& Text) override {
+        int width = 0;
+        for (unsigned char c : Text)
+            width += 3 + (c & 7) + (style_.Contains(fsBold) ? 1 : 0);
+        return width;
+    }
+    int TextHeight(const std::string&) override { return 10; }
+    void TextOut(int, int, const std::string&) override {}
+
+private:
+    TFontStyles style_;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 2048)
+    if (size > 65536)
         return 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t nul = input.find('\0');
@@ -53,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (links->More())
         static_cast<TLinkNode*>(links->Next())->PlainText();
     tree->Root()->GatherLinkRects();
+
+    // Laid out as the control does, at a width the input chooses, then each link drawn again as
+    // a hover or a press draws it; and once more after the widths are forgotten.
+    TFuzzCanvas canvas;
+    TDefaultRenderer renderer;
+    const int right = 1 + static_cast<int>(size % 400);
+    renderer.DrawTree(&canvas, TRect{0, 0, right, 100000}, tree.get());
+    INodeCursorPtr drawn = tree->OutermostNodesOfClass(ncLinkNode);
+    while (drawn->More()) {
+        auto* link = static_cast<TLinkNode*>(drawn->Next());
+        renderer.RedrawArea(&canvas, TRect{0, 0, right, 100000}, link);
+    }
     tree->ForgetWordWidths();
+    renderer.DrawTree(&canvas, TRect{0, 0, right, 100000}, tree.get());
+    if (renderer.TextHeight() < 0)
+        std::abort();
     return 0;
 }

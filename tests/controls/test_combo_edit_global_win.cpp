@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/ComboEditLogic.h"
 #include "controls/TkAutoComplete_win.h"
 #include "controls/TkButtonGlyph_win.h"
 #include "controls/TkToolEdit_win.h"
 #include "framework/controls/Action.h"
+#include "framework/controls/Edit_win.h"
 #include "framework/core/StringList.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/ThemeServices_win.h"
@@ -189,11 +191,18 @@ TEST_F(ComboEditTest, ClipboardMessagesPassOnlyWhereAllowed) {
     SendMessageA(h, WM_CUT, 0, 0);
     PumpFor(20);
     EXPECT_EQ(e->Text(), "");
+    // Read-only refuses to paste, and keeps the commands as they were set: writable again, the
+    // edit pastes (what the cut above left on the clipboard).
     e->SetReadOnly(true);
-    EXPECT_EQ(e->ClipboardCommands(), TClipboardCommands{caCopy}) << "read-only keeps copying only";
+    EXPECT_EQ(e->ClipboardCommands(), kAllClipboardCommands);
     SendMessageA(h, WM_PASTE, 0, 0);
     PumpFor(20);
     EXPECT_EQ(e->Text(), "");
+    e->SetReadOnly(false);
+    EXPECT_EQ(e->ClipboardCommands(), kAllClipboardCommands);
+    SendMessageA(h, WM_PASTE, 0, 0);
+    PumpFor(20);
+    EXPECT_EQ(e->Text(), "keep");
 }
 
 TEST_F(ComboEditTest, APasteOrAKeyClearsTheGroupPeersOnly) {
@@ -225,6 +234,34 @@ TEST_F(ComboEditTest, APasteOrAKeyClearsTheGroupPeersOnly) {
     c->SetGroupIndex(3);
     EXPECT_EQ(a->Text(), "");
     EXPECT_EQ(c->Text(), "c");
+}
+
+// Flat is the edit's own look without Ctl3D: it follows Ctl3D, and the button takes the flat
+// frame's place, moving right by the frame's difference.
+TEST_F(ComboEditTest, FlatIsTheEditsLookWithoutCtl3D) {
+    auto* e = Edit(20, "");
+    ShowForm();
+    ASSERT_FALSE(e->Flat());
+    TWinControl* host = e->Button()->Parent();
+    const TComboFrameLook raised = [&] {
+        TComboFrameLook look;
+        look.NewLook = true;
+        look.Themed = ThemeServices()->ThemesEnabled();
+        look.SingleBorder = true;
+        look.Ctl3D = true;
+        return look;
+    }();
+    TComboFrameLook flat = raised;
+    flat.Ctl3D = false;
+    const TRect before = host->BoundsRect();
+    EXPECT_EQ(before, ButtonHostBounds(raised, e->Width(), e->Height(), host->Width()));
+    e->SetFlat(true);
+    EXPECT_TRUE(e->Flat());
+    EXPECT_FALSE(e->Ctl3D);
+    EXPECT_EQ(host->BoundsRect(), ButtonHostBounds(flat, e->Width(), e->Height(), host->Width()));
+    EXPECT_NE(host->BoundsRect(), before);
+    e->SetFlat(false);
+    EXPECT_EQ(host->BoundsRect(), before);
 }
 
 TEST_F(ComboEditTest, TheTextAreaLeavesRoomForTheButton) {
@@ -433,6 +470,25 @@ TEST_F(ComboPopupTest, KeysAndTheButtonPressCloseThePopup) {
     EXPECT_FALSE(e->PopupVisible());
     EXPECT_EQ(e->Text(), "from the button");
     EXPECT_EQ(log.buttonClicks, 3) << "the swallowed click ran no action";
+}
+
+// The focus going into the popup, or to a control inside it, keeps the popup open.
+TEST_F(ComboPopupTest, TheFocusGoingIntoThePopupKeepsItOpen) {
+    auto* e = PopupEdit(20);
+    auto* inner = Create<TEdit>(form);
+    inner->SetBounds(4, 30, 100, 21);
+    inner->SetParent(popup);
+    ShowForm();
+    e->RunButtonAction();
+    ASSERT_TRUE(e->PopupVisible());
+    for (HWND target : {inner->Handle(), popup->Handle()}) {
+        SetFocus(target);
+        PumpFor(100);
+        EXPECT_EQ(GetFocus(), target);
+        EXPECT_TRUE(e->PopupVisible()) << (target == popup->Handle() ? "the popup" : "inside it");
+        SetFocus(e->Handle());
+        PumpFor(50);
+    }
 }
 
 TEST_F(ComboPopupTest, LosingTheFocusClosesWithoutTheValue) {

@@ -217,6 +217,22 @@ TEST_F(FileEditTest, DroppedNamesAreReadWhole) {
     EXPECT_EQ(e->Dialog()->Files()->Count(), 0) << "without multiple selection the names go";
 }
 
+// The edit registers for dropped files as AcceptFiles says, and again when its window is made
+// anew.
+TEST_F(FileEditTest, TheWindowTakesDroppedFilesAsAcceptFilesSays) {
+    auto* e = PictureEdit();
+    ShowForm();
+    auto accepts = [&] {
+        return (GetWindowLongA(e->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    };
+    for (const bool value : {true, false, true}) {
+        e->SetAcceptFiles(value);
+        EXPECT_EQ(accepts(), value);
+        e->RecreateWnd();
+        EXPECT_EQ(accepts(), value) << "after the window is made again";
+    }
+}
+
 TEST_F(FileEditTest, NamesSetFromCodeAndLineBreaks) {
     auto* e = Create<TTkFilenameEdit>(form);
     e->SetParent(form);

@@ -200,6 +200,48 @@ TEST(LinkLabelLayout, WordWidthsAreMeasuredOnceAndForgotten) {
     EXPECT_EQ(node->WordInfoCount(), 0);
 }
 
+// An area opened behind text on the line starts where its own first text is drawn; one without
+// text keeps its origin. Nested twenty thousand deep behind a word, or twenty thousand empty
+// areas behind words, each area costs the same (this ran for tens of seconds when each opening
+// searched its subtree).
+TEST(LinkLabelLayout, AnAreaStartsAtItsFirstTextHoweverDeeplyNested) {
+    TLaidOut r = Lay("x<I><B></B>y</I> z<B>w</B>", 200);
+    auto areas = [&](TAreaNode* from) {
+        std::vector<TAreaNode*> out;
+        std::vector<TNode*> todo(from->Children().rbegin(), from->Children().rend());
+        while (!todo.empty()) {
+            TNode* n = todo.back();
+            todo.pop_back();
+            if (auto* a = dynamic_cast<TAreaNode*>(n)) {
+                out.push_back(a);
+                todo.insert(todo.end(), a->Children().rbegin(), a->Children().rend());
+            }
+        }
+        return out;
+    };
+    std::vector<TAreaNode*> a = areas(r.tree->Root());
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0]->Origin, (TPoint{6, 0})) << "I starts at y";
+    EXPECT_EQ(a[1]->Origin, (TPoint{0, 0})) << "the empty B keeps its origin";
+    EXPECT_EQ(a[2]->Origin, (TPoint{24, 0})) << "the second B starts at w";
+
+    std::string deep = "x";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<I>";
+    deep += "y";
+    r = Lay(deep, 200);
+    a = areas(r.tree->Root());
+    ASSERT_EQ(a.size(), 20000u);
+    EXPECT_EQ(a.front()->Origin, (TPoint{6, 0}));
+    EXPECT_EQ(a.back()->Origin, (TPoint{6, 0}));
+
+    std::string empties;
+    for (int i = 0; i < 20000; ++i)
+        empties += "a<B></B>";
+    r = Lay(empties, 200);
+    ASSERT_FALSE(r.outs.empty());
+}
+
 TEST(LinkLabelLayout, DeepCaptionsLayOutWithoutExhaustingTheStack) {
     std::string caption;
     for (int i = 0; i < 100000; ++i)

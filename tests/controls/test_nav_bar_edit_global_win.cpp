@@ -150,6 +150,71 @@ TEST_F(NavBarEditTest, AnEditEndsWhenItsItemOrTheBarGoes) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+// Frees what it is given when a handler calls it, and says so.
+struct TFreer : TObject {
+    TObject* target = nullptr;
+    int calls = 0;
+    void Drop() {
+        ++calls;
+        if (TObject* t = target) {
+            target = nullptr;
+            t->Free();
+        }
+    }
+    void Notify(TObject*) { Drop(); }
+    void Page(TObject*, int) { Drop(); }
+    void Edit(TObject*, std::string&, int, bool&) { Drop(); }
+    void Button(TObject*, int) { ++calls; }
+};
+
+// The bar's handlers may free the bar, or its form: a button's click, a page change and an
+// accepted edit each end there, with nothing of the bar touched again.
+TEST_F(NavBarEditTest, AHandlerMayFreeTheBarOrItsForm) {
+    enum class Path { ButtonClick, PageChange, EditAccepted };
+    for (const Path path : {Path::ButtonClick, Path::PageChange, Path::EditAccepted})
+        for (const bool wholeForm : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(path)) + (wholeForm ? " form" : " bar"));
+            if (form == nullptr) {
+                form = Create<TForm>(Application);
+                form->SetBounds(100, 100, 420, 320);
+            }
+            TTkNavBar* bar = Bar();
+            TFreer freer;
+            freer.target = wholeForm ? static_cast<TObject*>(form) : bar;
+            TFreer after;  // a later handler of the same step: never reached
+            TTkNavBarButton* first = bar->Pages()->Items(0)->Buttons()->Items(0);
+            ShowForm();
+            switch (path) {
+            case Path::ButtonClick: {
+                first->OnClick = TNotifyEvent(&freer, &TFreer::Notify);
+                bar->OnButtonClick = TNavBarButtonClick(&after, &TFreer::Button);
+                const TRect r = bar->GetButtonRect(0, 0);
+                const TPoint at =
+                    bar->ClientToScreen(Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+                ASSERT_TRUE(mouse_input::Click({at.X, at.Y}));
+                RunUntil([&] { return freer.calls > 0; }, 2000);
+                break;
+            }
+            case Path::PageChange:
+                bar->OnPageChange = TNavBarPageChange(&freer, &TFreer::Page);
+                bar->SetActivePageIndex(1);
+                break;
+            case Path::EditAccepted:
+                bar->OnEditButton = TNavBarEditCaption(&freer, &TFreer::Edit);
+                bar->EditButton(first);
+                RunFor(100);
+                mouse_input::Key(VK_RETURN);
+                RunUntil([&] { return freer.calls > 0; }, 2000);
+                break;
+            }
+            RunFor(100);
+            EXPECT_EQ(freer.calls, 1);
+            EXPECT_EQ(after.calls, 0);
+            if (wholeForm)
+                form = nullptr;
+        }
+}
+
 TEST_F(NavBarEditTest, DISABLED_ShowcaseEditing) {
     form->SetBounds(40, 40, 300, 300);
     TTkNavBar* bar = Bar();

@@ -2,6 +2,7 @@
 // hot frame that follows the mouse and a sunken one while pressed, the scroll buttons appear
 // when the buttons do not fit and repeat while held, and an accelerator clicks its button.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,14 +169,25 @@ TEST_F(NavBarInputTest, ScrollButtonsAppearOnOverflowAndRepeatWhileHeld) {
     RunFor(100);
     EXPECT_FALSE(down->Visible());
     EXPECT_FALSE(down->Repeating()) << "hiding frees the timer";
-    EXPECT_LE(page->TopButtonIndex(), 19);
+    // The first top index at which the remaining buttons fit, no further.
     const int h = bar->GetButtonHeight(0);
-    EXPECT_GE((area.Bottom - area.Top), h * (20 - page->TopButtonIndex()));
+    EXPECT_EQ(page->TopButtonIndex(), std::max(0, 20 - (area.Bottom - area.Top) / h));
 
     // A page area of 20 pixels or less has none.
     bar->SetBounds(20, 20, 100, 19 + 20);
     RunFor(100);
     Shoot(bar);
+    EXPECT_FALSE(up->Visible());
+    EXPECT_FALSE(down->Visible());
+
+    // The arrows go with the last page.
+    bar->SetBounds(20, 20, 100, 200);
+    page->SetTopButtonIndex(5);
+    RunFor(100);
+    ASSERT_TRUE(up->Visible());
+    ASSERT_TRUE(down->Visible());
+    bar->Pages()->Clear();
+    RunFor(100);
     EXPECT_FALSE(up->Visible());
     EXPECT_FALSE(down->Visible());
 }
@@ -198,6 +210,21 @@ TEST_F(NavBarInputTest, AnAcceleratorClicksItsButtonOrChoosesItsPage) {
     bar->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar->Handle()),
                  MAKELPARAM(header.X, header.Y));
     EXPECT_EQ(bar->PopupObject(), bar->Pages()->Items(0));
+    // Never an item that is gone: a page, or a button (also one going with its page).
+    bar->Pages()->Items(0)->Free();
+    EXPECT_EQ(bar->PopupObject(), nullptr);
+    bar->SetActivePageIndex(0);
+    TTkNavBarPage* zone = bar->Pages()->Items(0);
+    zone->Buttons()->Add()->SetCaption("One");
+    RunFor(50);
+    const TRect one = bar->GetButtonRect(0, 0);
+    const TPoint inside = bar->ClientToScreen(Point((one.Left + one.Right) / 2,
+                                                    (one.Top + one.Bottom) / 2));
+    bar->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar->Handle()),
+                 MAKELPARAM(inside.X, inside.Y));
+    ASSERT_EQ(bar->PopupObject(), zone->Buttons()->Items(0));
+    zone->Free();
+    EXPECT_EQ(bar->PopupObject(), nullptr);
 }
 
 TEST_F(NavBarInputTest, DISABLED_ShowcaseScrolledHotAndPressed) {

@@ -17,6 +17,7 @@
 #include "framework/controls/ImageList_win.h"
 #include "framework/controls/MenuItem_win.h"
 #include "framework/controls/PopupMenu_win.h"
+#include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
@@ -36,6 +37,13 @@ struct Clicks : TObject {
         }
     }
 };
+
+COLORREF OnScreen(POINT at) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
 
 class SpeedButtonTest : public ControlsTest {
 protected:
@@ -149,6 +157,39 @@ TEST_F(SpeedButtonTest, TheDropDownMenuOpensFromThePress) {
 }
 
 // The click that closes the menu, on the button itself, does not press the button again.
+// An item of the drop-down menu chosen from the keyboard frees the button, or its form: the
+// press that opened the menu ends without touching either again.
+TEST_F(SpeedButtonTest, AMenuItemMayFreeTheButtonOrItsForm) {
+    for (const bool wholeForm : {false, true}) {
+        SCOPED_TRACE(wholeForm ? "the form" : "the button");
+        auto* b = Button("M", 20);
+        auto* menu = Create<TPopupMenu>(Application);
+        auto* item = Create<TMenuItem>(menu);
+        item->SetCaption("Free");
+        item->OnClick = TNotifyEvent(&clicks, &Clicks::FreeIt);
+        menu->Items()->Add(item);
+        b->SetDropDownMenu(menu);
+        clicks.toFree = wholeForm ? static_cast<TControl*>(form) : b;
+        ShowForm();
+        const POINT at = At(b);
+        RunLater(300, [] {
+            mouse_input::Key(VK_DOWN);
+            mouse_input::Key(VK_RETURN);
+        });
+        clicks.log.clear();
+        ASSERT_TRUE(mouse_input::Press(at));
+        PumpUntil([&] { return !clicks.log.empty(); }, 3000);
+        ASSERT_TRUE(mouse_input::Release(at));
+        PumpFor(150);
+        EXPECT_EQ(clicks.log, (std::vector<std::string>{"free"}));
+        if (wholeForm)
+            form = nullptr;
+        else
+            EXPECT_EQ(form->ComponentCount(), 0);
+        menu->Free();
+    }
+}
+
 TEST_F(SpeedButtonTest, AClickOnTheButtonThatClosesItsMenuDoesNotPressItAgain) {
     auto* b = Button("M", 20);
     auto* menu = Create<TPopupMenu>(form);
@@ -348,6 +389,71 @@ TEST_F(SpeedButtonTest, ClassicLooksOfEachState) {
     }
 }
 
+// A flat button's image from a list is grey while the button is not hot (each pixel the grey of
+// its level: pure red gives 76, 76, 76), in its own colours when hot.
+TBitmap* SolidImage(TColor colour) {
+    TBitmap* b = Create<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(colour);
+    b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+    b->Canvas()->SetPixel(0, 15, clFuchsia);  // the mask colour, so the rest shows
+    return b;
+}
+
+// Under the real mouse the hot image replaces the image while the button is hot, and only with
+// HotTrack on.
+TEST_F(SpeedButtonTest, TheHotImageShowsUnderTheRealMouseOnlyWithHotTrack) {
+    auto* b = Button("", 20);
+    auto* images = Create<TImageList>(form);
+    for (TColor colour : {clRed, clLime}) {
+        TBitmap* image = SolidImage(colour);
+        images->AddMasked(image, clFuchsia);
+        image->Free();
+    }
+    b->SetImages(images);
+    b->SetImageIndex(0);
+    b->SetHotTrackImageIndex(1);
+    ShowForm();
+    const POINT glyph = At(b, 20, 12), away = At(b, 200, 150);
+    // HotTrack is a plain field: it is changed while the button is not hot.
+    for (const bool hotTrack : {false, true}) {
+        SCOPED_TRACE(hotTrack ? "HotTrack" : "no HotTrack");
+        ASSERT_TRUE(mouse_input::MoveTo(away));
+        RunUntil([&] { return !b->MouseOver(); }, 2000);
+        b->HotTrack = hotTrack;
+        EXPECT_TRUE(RunUntil([&] { return OnScreen(glyph) == RGB(255, 0, 0); }, 2000));
+        ASSERT_TRUE(mouse_input::MoveTo(At(b)));
+        const COLORREF hot = hotTrack ? RGB(0, 255, 0) : RGB(255, 0, 0);
+        RunUntil([&] { return b->MouseOver(); }, 2000);
+        EXPECT_TRUE(RunUntil([&] { return OnScreen(glyph) == hot; }, 2000))
+            << std::hex << OnScreen(glyph);
+        RunFor(100);
+        EXPECT_EQ(OnScreen(glyph), hot);
+    }
+    ASSERT_TRUE(mouse_input::MoveTo(away));
+    EXPECT_TRUE(RunUntil([&] { return OnScreen(glyph) == RGB(255, 0, 0); }, 2000))
+        << "the image again once the mouse left";
+}
+
+TEST_F(SpeedButtonTest, AFlatButtonsListImageIsGreyUntilItIsHot) {
+    auto* b = Button("", 20);
+    auto* images = Create<TImageList>(form);
+    TBitmap* red = SolidImage(clRed);
+    images->AddMasked(red, clFuchsia);
+    red->Free();
+    b->SetImages(images);
+    b->SetImageIndex(0);
+    b->SetFlat(true);
+    ShowForm();
+    const int w = b->Width();
+    std::vector<COLORREF> p = Picture(b);
+    EXPECT_EQ(p[12 * w + 20], RGB(76, 76, 76)) << std::hex << p[12 * w + 20];
+    b->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(b));
+    p = Picture(b);
+    EXPECT_EQ(p[12 * w + 20], RGB(255, 0, 0)) << std::hex << p[12 * w + 20];
+}
+
 struct Executed : TObject {
     int count = 0;
     void Run(TObject*) { ++count; }
@@ -448,6 +554,46 @@ TEST_F(SpeedButtonTest, AClickHandlerMayFreeTheButtonOrItsForm) {
 
 // Not a check: the buttons in each look side by side, held for a screenshot (run with
 // --gtest_also_run_disabled_tests).
+struct Hover : TObject {
+    int enters = 0, leaves = 0;
+    void Enter(TObject*) { ++enters; }
+    void Leave(TObject*) { ++leaves; }
+};
+
+// A flat, hot-tracked button under the real mouse, with nothing but the program's own loop
+// painting: the hot frame shows while the mouse is over it and goes when it leaves, and each
+// crossing fires one enter and one leave (a click of an ungrouped button leaves and enters
+// again).
+TEST_F(SpeedButtonTest, AFlatButtonShowsItsHotLookWhileTheRealMouseIsOverIt) {
+    auto* b = Button("", 20);
+    b->SetFlat(true);
+    b->HotTrack = true;
+    b->HotTrackOptions()->Enabled = true;
+    Hover hover;
+    b->OnMouseEnter = TNotifyEvent(&hover, &Hover::Enter);
+    b->OnMouseLeave = TNotifyEvent(&hover, &Hover::Leave);
+    ShowForm();
+    const POINT away = At(b, 200, 150), corner = At(b, 0, 0);
+    const COLORREF frame = ColorToRGB(b->HotTrackOptions()->FrameColor);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_TRUE(mouse_input::MoveTo(away));
+    RunFor(200);
+    ASSERT_EQ(OnScreen(corner), face) << "flat and not hot: no frame";
+    ASSERT_TRUE(mouse_input::MoveTo(At(b)));
+    EXPECT_TRUE(RunUntil([&] { return OnScreen(corner) == frame; }, 2000))
+        << "the hot frame, without a paint from the test: " << std::hex << OnScreen(corner);
+    ASSERT_TRUE(mouse_input::Click(At(b)));
+    RunUntil([&] { return clicks.log.size() == 1; }, 2000);
+    RunFor(200);
+    EXPECT_EQ(OnScreen(corner), frame) << "still hot after the click";
+    ASSERT_TRUE(mouse_input::MoveTo(away));
+    EXPECT_TRUE(RunUntil([&] { return OnScreen(corner) == face; }, 2000))
+        << "the frame goes with the mouse: " << std::hex << OnScreen(corner);
+    RunFor(200);
+    EXPECT_EQ(hover.enters, 2);
+    EXPECT_EQ(hover.leaves, 2);
+}
+
 TEST_F(SpeedButtonTest, DISABLED_Showcase) {
     const char* captions[] = {"Up", "Down", "Off", "Flat", "Hot", "Menu"};
     TTkImageSpeedButton* b[6];
@@ -465,7 +611,6 @@ TEST_F(SpeedButtonTest, DISABLED_Showcase) {
     b[5]->SetDropDownMenu(Create<TPopupMenu>(form));
     ShowForm();
     b[4]->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(b[4]));
-    b[4]->Invalidate();
     PumpFor(4000);
 }
 

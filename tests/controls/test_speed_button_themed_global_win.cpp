@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/TkNavBar_win.h"
 #include "controls/TkSpeedButton_win.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
@@ -120,6 +121,27 @@ TEST_F(SpeedButtonThemedTest, DISABLED_Showcase) {
     b[4]->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(b[4]));
     b[4]->Invalidate();
     PumpFor(4000);
+}
+
+// The side bar's themed scroll arrow has a hot look of its own: the mouse entering or leaving
+// it asks for its repaint (the test paints nothing itself).
+TEST_F(SpeedButtonThemedTest, TheThemedScrollArrowRepaintsAsTheMouseEntersAndLeaves) {
+    ASSERT_TRUE(ThemeServices()->ThemesEnabled());
+    auto* arrow = Create<TTkThemedTopBottomButton>(form);
+    arrow->SetBounds(20, 20, 16, 16);
+    arrow->SetParent(form);
+    ShowForm();
+    const RECT place{20, 20, 36, 36};
+    for (UINT notice : {CM_MOUSEENTER, CM_MOUSELEAVE}) {
+        UpdateWindow(form->Handle());
+        ValidateRect(form->Handle(), nullptr);
+        arrow->Perform(notice, 0, reinterpret_cast<LPARAM>(arrow));
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(form->Handle(), &update, FALSE))
+            << (notice == CM_MOUSEENTER ? "enter" : "leave") << " asked for no repaint";
+        RECT both{};
+        EXPECT_TRUE(IntersectRect(&both, &update, &place) && EqualRect(&both, &place));
+    }
 }
 
 } // namespace

@@ -319,6 +319,37 @@ TEST_F(TkImageListTest, Items) {
     EXPECT_EQ(DrawnPixel(list, 0, 8, 8), clWhite);
     big->Free();
     blue->Free();
+
+    // The list's own items given back change nothing: the images stay.
+    list->SetItems(list->Items());
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items()->Count(), 2);
+    EXPECT_EQ(DrawnPixel(list, 0, 8, 8), clWhite);
+    EXPECT_EQ(DrawnPixel(list, 1, 8, 8), clBlue);
+}
+
+// A list that makes its handle its own way.
+class TCountingImageList : public TTkImageList {
+    FW_CLASS(TCountingImageList, TTkImageList)
+public:
+    using TTkImageList::TTkImageList;
+    int ensured = 0;
+    void EnsureHandle() override {
+        ++ensured;
+        TTkImageList::EnsureHandle();
+    }
+};
+
+// Whenever a toolkit list needs its first handle, its own EnsureHandle makes it, also on the
+// framework's way (a handle asked for by anyone).
+TEST_F(TkImageListTest, TheFirstHandleIsMadeByTheListsOwnEnsureHandle) {
+    auto* list = Create<TCountingImageList>(form);
+    ASSERT_FALSE(list->HandleAllocated());
+    HIMAGELIST handle = list->Handle();
+    EXPECT_NE(handle, nullptr);
+    EXPECT_EQ(list->ensured, 1);
+    EXPECT_EQ(list->Handle(), handle);
+    EXPECT_EQ(list->ensured, 1) << "a handle that exists is not made again";
 }
 
 } // namespace

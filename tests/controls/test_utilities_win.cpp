@@ -135,19 +135,37 @@ TEST_F(UtilitiesTest, DisabledLooksShadowTheShapeAndLightItsOffset) {
     glyph->Free();
 }
 
-// A parent with rows telling its position apart, and a sibling square under the control.
+void Stripes(TCanvas* canvas) {
+    for (int y = 0; y < 100; y += 10) {
+        canvas->Brush()->SetColor((y / 10) % 2 == 0 ? clRed : clYellow);
+        canvas->FillRect(Rect(0, y, 200, y + 10));
+    }
+}
+
+// A parent with rows telling its position apart, drawn when its background is erased; and one
+// that draws them only in its paint step, over a plain erase.
 class Striped : public TTkExCustomControl {
 public:
     using TTkExCustomControl::TTkExCustomControl;
 
 protected:
     bool EraseBackground(TCanvas* canvas, LPARAM) override {
-        for (int y = 0; y < 100; y += 10) {
-            canvas->Brush()->SetColor((y / 10) % 2 == 0 ? clRed : clYellow);
-            canvas->FillRect(Rect(0, y, 200, y + 10));
-        }
+        Stripes(canvas);
         return true;
     }
+};
+
+class PaintedStripes : public TTkExCustomControl {
+public:
+    using TTkExCustomControl::TTkExCustomControl;
+
+protected:
+    bool EraseBackground(TCanvas* canvas, LPARAM) override {
+        canvas->Brush()->SetColor(clWhite);
+        canvas->FillRect(Rect(0, 0, 200, 100));
+        return true;
+    }
+    void Paint() override { Stripes(Canvas()); }
 };
 
 class Square : public TTkGraphicControl {
@@ -162,30 +180,35 @@ protected:
 };
 
 TEST_F(UtilitiesTest, UnderlyingImageLandsRightOnAMovedDC) {
-    auto* parent = Create<Striped>(form);
-    parent->SetBounds(0, 0, 200, 100);
-    parent->SetParent(form);
-    auto* sibling = Create<Square>(form);
-    sibling->SetBounds(30, 30, 10, 10);
-    sibling->SetParent(parent);
-    auto* control = Create<TTkGraphicControl>(form);
-    control->SetBounds(25, 25, 20, 20);
-    control->SetParent(parent);
-    // A buffer of the parent's size whose origin already stands on the control,
-    // as the parent's own DC does while its window-less children paint.
-    TBitmap* target = Solid(200, 100, clLime);
-    HDC dc = target->Canvas()->Handle();
-    const int level = SaveDC(dc);
-    SetViewportOrgEx(dc, 25, 25, nullptr);
-    IntersectClipRect(dc, 0, 0, 20, 20);
-    PaintUnderlyingImage(control, target->Canvas());
-    RestoreDC(dc, level);
-    TCanvas* c = target->Canvas();
-    EXPECT_EQ(c->Pixel(25, 25), clRed);    // parent row 25: band 2
-    EXPECT_EQ(c->Pixel(25, 35), clYellow); // parent row 35: band 3
-    EXPECT_EQ(c->Pixel(32, 32), clBlue);   // the sibling below the control
-    EXPECT_EQ(c->Pixel(5, 5), clLime);     // nothing outside the control
-    target->Free();
+    for (const bool inPaint : {false, true}) {
+        SCOPED_TRACE(inPaint ? "the parent draws in its paint step"
+                             : "the parent draws in its erase");
+        TWinControl* parent = inPaint ? static_cast<TWinControl*>(Create<PaintedStripes>(form))
+                                      : static_cast<TWinControl*>(Create<Striped>(form));
+        parent->SetBounds(0, 0, 200, 100);
+        parent->SetParent(form);
+        auto* sibling = Create<Square>(form);
+        sibling->SetBounds(30, 30, 10, 10);
+        sibling->SetParent(parent);
+        auto* control = Create<TTkGraphicControl>(form);
+        control->SetBounds(25, 25, 20, 20);
+        control->SetParent(parent);
+        // A buffer of the parent's size whose origin already stands on the control,
+        // as the parent's own DC does while its window-less children paint.
+        TBitmap* target = Solid(200, 100, clLime);
+        HDC dc = target->Canvas()->Handle();
+        const int level = SaveDC(dc);
+        SetViewportOrgEx(dc, 25, 25, nullptr);
+        IntersectClipRect(dc, 0, 0, 20, 20);
+        PaintUnderlyingImage(control, target->Canvas());
+        RestoreDC(dc, level);
+        TCanvas* c = target->Canvas();
+        EXPECT_EQ(c->Pixel(25, 25), clRed);    // parent row 25: band 2
+        EXPECT_EQ(c->Pixel(25, 35), clYellow); // parent row 35: band 3
+        EXPECT_EQ(c->Pixel(32, 32), clBlue);   // the sibling below the control
+        EXPECT_EQ(c->Pixel(5, 5), clLime);     // nothing outside the control
+        target->Free();
+    }
 }
 
 } // namespace
