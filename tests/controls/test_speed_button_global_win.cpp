@@ -610,8 +610,12 @@ TEST_F(SpeedButtonTest, DISABLED_Showcase) {
     b[4]->HotTrackOptions()->Enabled = true;
     b[5]->SetDropDownMenu(Create<TPopupMenu>(form));
     ShowForm();
-    b[4]->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(b[4]));
-    PumpFor(4000);
+    // SHOWCASE_OVER=n rests the real mouse on button n; otherwise it stays away.
+    char over[4] = {};
+    const int n = GetEnvironmentVariableA("SHOWCASE_OVER", over, sizeof(over)) != 0 ? over[0] - '0'
+                                                                                   : -1;
+    mouse_input::MoveTo(n >= 0 && n < 6 ? At(b[n]) : At(b[0], 100, 200));
+    RunFor(4000);
 }
 
 } // namespace

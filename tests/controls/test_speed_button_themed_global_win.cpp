@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "controls/TkNavBar_win.h"
 #include "controls/TkSpeedButton_win.h"
 #include "framework/graphics/ThemeServices_win.h"
+#include "tests/fixtures/MouseInput_win.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
 
 namespace {
@@ -142,6 +144,26 @@ TEST_F(SpeedButtonThemedTest, TheThemedScrollArrowRepaintsAsTheMouseEntersAndLea
         RECT both{};
         EXPECT_TRUE(IntersectRect(&both, &update, &place) && EqualRect(&both, &place));
     }
+}
+
+// For a look: a themed side bar with more buttons than fit, its down arrow shown; with
+// SHOWCASE_ARROW set the real mouse rests on the arrow, else away from it.
+TEST_F(SpeedButtonThemedTest, DISABLED_ShowcaseSideBarArrow) {
+    form->SetBounds(40, 40, 300, 300);
+    auto* bar = Create<TTkNavBar>(form);
+    bar->SetBounds(20, 20, 122, 200);
+    bar->SetParent(form);
+    TTkNavBarPage* page = bar->Pages()->Add();
+    page->SetCaption("Mail");
+    for (int i = 0; i < 12; ++i)
+        page->Buttons()->Add()->SetCaption("Item " + std::to_string(i + 1));
+    ShowForm();
+    RunFor(200);
+    TControl* arrow = bar->DownButton();
+    const TPoint at = arrow->ClientToScreen(Point(arrow->Width() / 2, arrow->Height() / 2));
+    const bool over = GetEnvironmentVariableA("SHOWCASE_ARROW", nullptr, 0) != 0;
+    mouse_input::MoveTo(over ? POINT{at.X, at.Y} : POINT{at.X + 200, at.Y + 200});
+    RunFor(4000);
 }
 
 } // namespace
