@@ -4,6 +4,7 @@
 
 #include "raster/Blend.h"
 #include "raster/BlendForms.h"
+#include "raster/BlendTables.h"
 #include "raster/LowLevel.h"
 
 namespace {
@@ -124,7 +125,10 @@ void BindPrimitives(const TCpuFeatures& features) {
 
 void StartPrimitives() {
     static std::once_flag once;
-    std::call_once(once, [] { BindPrimitives(CurrentCpuFeatures()); });
+    std::call_once(once, [] {
+        FillBlendTables();
+        BindPrimitives(CurrentCpuFeatures());
+    });
 }
 
 const TCpuFeatures& BoundFeatures() {

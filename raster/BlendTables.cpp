@@ -14,25 +14,6 @@ constexpr std::uint32_t RoundQuotient(std::uint32_t num, std::uint32_t den) {
     return q;
 }
 
-constexpr TByteTable BuildMulTable() {
-    TByteTable t{};
-    for (std::uint32_t j = 0; j < 256; ++j) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            t[j][i] = static_cast<std::uint8_t>(RoundQuotient(i * j, 255));
-        }
-    }
-    return t;
-}
-
-constexpr TByteTable BuildDivTable() {
-    TByteTable t{};
-    for (std::uint32_t j = 1; j < 256; ++j) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            t[j][i] = static_cast<std::uint8_t>(RoundQuotient(i * 255, j) & 0xFF);
-        }
-    }
-    return t;
-}
 
 constexpr std::array<TAlphaLanes, 256> BuildAlphaTable() {
     std::array<TAlphaLanes, 256> t{};
@@ -44,7 +25,18 @@ constexpr std::array<TAlphaLanes, 256> BuildAlphaTable() {
 
 } // namespace
 
-constinit const TByteTable MulTable = BuildMulTable();
-constinit const TByteTable DivTable = BuildDivTable();
+TByteTable MulTable{};
+TByteTable DivTable{};
+
+void FillBlendTables() noexcept {
+    for (std::uint32_t j = 0; j < 256; ++j) {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            MulTable[j][i] = static_cast<std::uint8_t>(RoundQuotient(i * j, 255));
+            DivTable[j][i] =
+                j == 0 ? 0 : static_cast<std::uint8_t>(RoundQuotient(i * 255, j) & 0xFF);
+        }
+    }
+}
+
 constinit const std::array<TAlphaLanes, 256> AlphaTable = BuildAlphaTable();
 constinit const TAlphaLanes* const AlphaBias = &AlphaTable[128];

@@ -2,7 +2,9 @@
 //   kernel: KernelResample with the Lanczos kernel, 3840 x 2160 -> 1920 x 1080, against pixman's
 //           separable convolution with its Lanczos-3 kernel;
 //   linear: StretchLinear 960 x 540 -> 1920 x 1080, against pixman's bilinear filter;
-//   nearest: StretchNearest 1920 x 1080 -> 125 x 92, against pixman's nearest filter.
+//   nearest: StretchNearest 3840 x 2160 -> 1920 x 1080 and back up, against pixman's nearest
+//            filter (the figures with a target); and 1920 x 1080 -> 125 x 92, a preview's size,
+//            which takes microseconds on both sides (a figure only: its ratio is noise).
 // One line per figure: "resample: op=X ours_ms=A pixman_ms=B ratio=B/A" (above 1: faster than
 // pixman). Each side keeps its best of several runs, taken in turns.
 #include <algorithm>
@@ -135,6 +137,28 @@ int main() {
             [&] {
                 StretchLinear(&dst, dst.WholeRect(), dst.WholeRect(), src.get(), src->WholeRect(),
                               dmOpaque, {});
+            },
+            peer);
+    }
+    for (const bool down : {true, false}) {
+        const int sw = down ? 3840 : 1920, sh = down ? 2160 : 1080;
+        const int dw = down ? 1920 : 3840, dh = down ? 1080 : 2160;
+        auto src = Photo(sw, sh);
+        TBitmap32 dst(new THeapStorage);
+        dst.SetSize(dw, dh);
+        Work peer;
+#if BENCH_WITH_PIXMAN
+        TBitmap32 theirs(new THeapStorage);
+        theirs.SetSize(dw, dh);
+        TPixmanPair pair(*src, theirs);
+        pixman_image_set_filter(pair.src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        peer = [&, dw, dh] { pair.Run(dw, dh); };
+#endif
+        Race(
+            down ? "nearest_4k_to_hd" : "nearest_hd_to_4k", 10,
+            [&] {
+                StretchNearest(&dst, dst.WholeRect(), dst.WholeRect(), src.get(), src->WholeRect(),
+                               dmOpaque, {});
             },
             peer);
     }

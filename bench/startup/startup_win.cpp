@@ -1,8 +1,11 @@
 // Starts Quorvane.exe several times (no band, no help dialog) and measures the time from process
 // creation until it waits idle in its message loop, and its working set then. Prints
-// "startup: ms=X working_set_kb=Y" with the medians of a start without a wallpaper, then the
-// same start with a 6000 x 4000 JPEG as the user's own wallpaper (on all four desktops, none of
-// which has chosen its own), the two started alternately:
+// "startup: ms=X working_set_kb=Y" with the medians of a start without a wallpaper; then the same
+// start against its floor, a bare program that does what any program must at a start like ours
+// (floor_win.cpp), the two started alternately:
+// "startup: case=floor ms=... floor_ms=... ratio=... working_set_kb=... floor_kb=..."; then the
+// start with a 6000 x 4000 JPEG as the user's own wallpaper (on all four desktops, none of which
+// has chosen its own), alternately with the start without one:
 // "startup: case=wallpaper_24mp ms=... base_ms=... ratio=... working_set_kb=... base_kb=...
 // extra_kb=...".
 #include <windows.h>
@@ -28,6 +31,7 @@ void PutSetting(const char* name, const char* value) {
 
 struct Manager {
     DWORD pid;
+    const char* className;
     HWND found;
 };
 
@@ -37,7 +41,7 @@ BOOL CALLBACK FindManager(HWND hwnd, LPARAM lp) {
     GetWindowThreadProcessId(hwnd, &pid);
     char name[32] = {};
     GetClassNameA(hwnd, name, sizeof name);
-    if (pid == m->pid && lstrcmpA(name, "TForm1") == 0) {
+    if (pid == m->pid && lstrcmpA(name, m->className) == 0) {
         m->found = hwnd;
         return FALSE;
     }
@@ -74,20 +78,27 @@ std::string DesktopWallpaper() {
     return buffer;
 }
 
+struct Program {
+    const char* exe;
+    const char* windowClass;  // its hidden top-level window, found once it exists
+};
+constexpr Program kQuorvane{QUORVANE_EXE, "TForm1"};
+constexpr Program kFloor{QUORVANE_FLOOR_EXE, "TQuorvaneFloor"};
+
 // One start to the idle loop; false when the program cannot be started.
-bool StartOnce(LARGE_INTEGER frequency, Start& out) {
+bool StartOnce(const Program& program, LARGE_INTEGER frequency, Start& out) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string command = "\"" QUORVANE_EXE "\"";
+    std::string command = std::string("\"") + program.exe + "\"";
     LARGE_INTEGER start, idle;
     QueryPerformanceCounter(&start);
-    if (!CreateProcessA(QUORVANE_EXE, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessA(program.exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi)) {
-        std::fprintf(stderr, "startup: cannot start %s\n", QUORVANE_EXE);
+        std::fprintf(stderr, "startup: cannot start %s\n", program.exe);
         return false;
     }
-    Manager m{pi.dwProcessId, nullptr};
+    Manager m{pi.dwProcessId, program.windowClass, nullptr};
     for (int i = 0; i < 3000 && m.found == nullptr; ++i) {
         EnumWindows(FindManager, reinterpret_cast<LPARAM>(&m));
         if (m.found == nullptr)
@@ -110,6 +121,32 @@ bool StartOnce(LARGE_INTEGER frequency, Start& out) {
     return true;
 }
 
+
+// Starts a and b alternately, ten rounds after one that warms the caches; the medians of each.
+struct Pair {
+    Start a, b;
+};
+bool Alternate(const Program& a, const Program& b, LARGE_INTEGER frequency, Pair& out,
+               void (*before)(bool forA) = nullptr) {
+    std::vector<double> ams, akb, bms, bkb;
+    for (int round = 0; round < 11; ++round) {
+        for (bool first : {round % 2 == 0, round % 2 != 0}) {
+            if (before != nullptr)
+                before(first);
+            Start s;
+            if (!StartOnce(first ? a : b, frequency, s))
+                return false;
+            if (round == 0)
+                continue;
+            (first ? ams : bms).push_back(s.ms);
+            (first ? akb : bkb).push_back(s.kb);
+        }
+    }
+    out.a = {Median(ams), Median(akb)};
+    out.b = {Median(bms), Median(bkb)};
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -118,26 +155,28 @@ int main() {
     const std::string usersOwn = DesktopWallpaper();
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    std::vector<double> ms, kb, wallMs, wallKb;
-    // The first round warms the caches of the loader and of the file; it is not counted.
-    for (int round = 0; round < 10; ++round) {
-        for (bool wallpaper : {round % 2 == 0, round % 2 != 0}) {
-            SetDesktopWallpaper(wallpaper ? QUORVANE_BENCH_JPEG : "");
-            Start s;
-            if (!StartOnce(frequency, s))
-                return 1;
-            if (round == 0)
-                continue;
-            (wallpaper ? wallMs : ms).push_back(s.ms);
-            (wallpaper ? wallKb : kb).push_back(s.kb);
-        }
-    }
+
+    SetDesktopWallpaper("");
+    Pair floor;
+    if (!Alternate(kQuorvane, kFloor, frequency, floor))
+        return 1;
+    std::printf("startup: ms=%.1f working_set_kb=%.0f\n", floor.a.ms, floor.a.kb);
+    std::printf("startup: case=floor ms=%.1f floor_ms=%.1f ratio=%.3f working_set_kb=%.0f "
+                "floor_kb=%.0f\n",
+                floor.a.ms, floor.b.ms, floor.b.ms > 0 ? floor.a.ms / floor.b.ms : 0.0,
+                floor.a.kb, floor.b.kb);
+    std::fflush(stdout);
+
+    Pair wall;
+    const bool ok = Alternate(kQuorvane, kQuorvane, frequency, wall, [](bool withWallpaper) {
+        SetDesktopWallpaper(withWallpaper ? QUORVANE_BENCH_JPEG : "");
+    });
     SetDesktopWallpaper(usersOwn.c_str());
-    const double baseMs = Median(ms), baseKb = Median(kb);
-    const double wMs = Median(wallMs), wKb = Median(wallKb);
-    std::printf("startup: ms=%.1f working_set_kb=%.0f\n", baseMs, baseKb);
+    if (!ok)
+        return 1;
     std::printf("startup: case=wallpaper_24mp ms=%.1f base_ms=%.1f ratio=%.3f working_set_kb=%.0f "
                 "base_kb=%.0f extra_kb=%.0f\n",
-                wMs, baseMs, baseMs > 0 ? wMs / baseMs : 0.0, wKb, baseKb, wKb - baseKb);
+                wall.a.ms, wall.b.ms, wall.b.ms > 0 ? wall.a.ms / wall.b.ms : 0.0, wall.a.kb,
+                wall.b.kb, wall.a.kb - wall.b.kb);
     return 0;
 }

@@ -11,9 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "raster/Bindings.h"
 #include "raster/Color32.h"
 
 namespace RasterTest {
+
+// The primitives are started (their colour tables filled) before any test runs, as every
+// deliverable starts the library before it draws.
+inline const bool kPrimitivesStarted = [] {
+    StartPrimitives();
+    return true;
+}();
 
 // One channel of a weighted mix in the plain forms: two separately rounded terms.
 constexpr std::uint32_t PlainChannel(std::uint32_t f, std::uint32_t b, std::uint32_t w) {

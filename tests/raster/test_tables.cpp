@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "RasterTestSupport.h"
 #include "raster/BlendTables.h"
 
 namespace {

@@ -48,5 +48,17 @@ if [ -f "$dll" ]; then
   [ "$expected" = "$actual" ] || fail "exports differ from $def: expected [$expected], found [$actual]"
 fi
 
+# Sizes: the band is loaded into the shell's own process at every logon and the program starts
+# with Windows, so both stay small (bytes; 1 MB = 1,000,000 bytes).
+size_check() {  # file limit
+  local f=$1 limit=$2 size
+  [ -f "$f" ] || return
+  size=$(stat -c %s "$f")
+  echo "release files: $(basename "$f") $size bytes (at most $limit)"
+  [ "$size" -le "$limit" ] || fail "$f is $size bytes, above $limit"
+}
+size_check "$exe" 2000000
+size_check "$dll" 1000000
+
 [ $failures -eq 0 ] && echo "release files: PE32, stripped, system imports only, exports as $def"
 exit $((failures > 0))
