@@ -52,7 +52,7 @@ public:
     // Button n takes its active look, the others their normal one; n outside 1..4 changes
     // nothing.
     void SetActiveBtn(int n);
-    // "TBHandle" = h and WM_BANDHANDLE h to the main window.
+    // "TBHandle" = h and band_messages::kBandHandle h to the main window.
     void SetTBHandle(HWND h);
     void ChangeDesktopNum(int count);
     static HWND getRebarHWND() noexcept;
@@ -88,7 +88,7 @@ private:
     void WMSetNumDesks(TMessage& Message);
     void WMHideBand(TMessage& Message);
     void WMShowBand(TMessage& Message);
-    // "TBHandle" = "0" and WM_BANDHANDLE 0, once.
+    // "TBHandle" = "0" and band_messages::kBandHandle 0, once.
     void AnnounceGone();
 
     HWND mainWnd_ = nullptr;

@@ -28,7 +28,7 @@ public:
     virtual void SetTrayIcon(int desk) = 0;
     // Applies the wallpaper chosen for the desktop (setWallpaper).
     virtual void ApplyWallpaper(int desk) = 0;
-    // When a band is known, posts WM_ACTIVEDESK1 + desk to it; otherwise nothing.
+    // When a band is known, posts band_messages::kActiveDesk1 + desk to it; otherwise nothing.
     virtual void PostActiveDesk(int desk) = 0;
 
     // Whether the manager window is visible, and bringing the application window to the

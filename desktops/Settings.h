@@ -82,7 +82,7 @@ public:
     // Changes the number of desktops from `oldCount` to `newCount` (menus, tree, window lists).
     virtual void ChangeDesktopNum(int oldCount, int newCount) = 0;
     virtual void RefreshTree() = 0;
-    // Posts WM_SETNUMDESKS to a known band; nothing when none is known.
+    // Posts band_messages::kSetNumDesks to a known band; nothing when none is known.
     virtual void PostSetNumDesks(int count) = 0;
     // Registers the hot keys afresh from the controls (SetHotKeys).
     virtual void SetHotKeys() = 0;

@@ -17,16 +17,8 @@ class TWindowSystem;
 
 // ---- The band protocol ----
 
-// Message numbers, posted both ways with the data in the first parameter. Runs of four: the
-// switch requests and the window-list requests band -> manager, the active desktop manager ->
-// band.
-inline constexpr unsigned kMsgSwitchDesk1 = band_messages::kSwitchDesk1;
-inline constexpr unsigned kMsgActiveDesk1 = band_messages::kActiveDesk1;
-inline constexpr unsigned kMsgBandHandle = band_messages::kBandHandle;
-inline constexpr unsigned kMsgSetNumDesks = band_messages::kSetNumDesks;
-inline constexpr unsigned kMsgDeskMenu1 = band_messages::kDeskMenu1;
-inline constexpr unsigned kMsgHideBand = band_messages::kHideBand;
-inline constexpr unsigned kMsgShowBand = band_messages::kShowBand;
+// The message numbers are band_messages' (band/BandMessages.h), posted both ways with the
+// data in the first parameter.
 
 // The desktop (0 to 3) that `message` names in the run of four starting at `first`; -1 outside.
 int DeskOfMessage(unsigned message, unsigned first) noexcept;

@@ -16,7 +16,7 @@ void TForm1::BindBandMenuMessages() {
     TBPopupMenu->AutoPopup = false;
     TBPopupMenu->SetImages(TBImg);
     for (UINT n = 0; n < 4; ++n)
-        SetMessageHandler(WM_DESKMENU1 + n, TMessageHandler(this, &TForm1::WMDeskMenu));
+        SetMessageHandler(band_messages::kDeskMenu1 + n, TMessageHandler(this, &TForm1::WMDeskMenu));
 }
 
 void TForm1::CreateTBPopupMenu(int n) {
@@ -53,7 +53,7 @@ void TForm1::CreateTBPopupMenu(int n) {
 
 void TForm1::WMDeskMenu(TMessage& Message) {
     Message.Result = 0;
-    const int desk = DeskOfMessage(Message.Msg, WM_DESKMENU1);
+    const int desk = DeskOfMessage(Message.Msg, band_messages::kDeskMenu1);
     if (desk < 0)
         return;
     CreateTBPopupMenu(desk + 1);

@@ -55,8 +55,8 @@ void TForm1::SetupWindowStyle() {
 void TForm1::BindMessages() {
     SetMessageHandler(WM_HOTKEY, TMessageHandler(this, &TForm1::WMHotKey));
     for (UINT n = 0; n < 4; ++n)
-        SetMessageHandler(WM_SWITCHDESK1 + n, TMessageHandler(this, &TForm1::WMSwitchDesk));
-    SetMessageHandler(WM_BANDHANDLE, TMessageHandler(this, &TForm1::WMBandHandle));
+        SetMessageHandler(band_messages::kSwitchDesk1 + n, TMessageHandler(this, &TForm1::WMSwitchDesk));
+    SetMessageHandler(band_messages::kBandHandle, TMessageHandler(this, &TForm1::WMBandHandle));
     Application->OnEndSession = TNotifyEvent(this, &TForm1::EndSession);
 }
 
@@ -131,8 +131,8 @@ void TForm1::LoadSettings() {
     LoadWallpaper();
     ApplyWallpaper(0);
     if (settings_.TBHandle != 0) {
-        PostToBand(WM_SHOWBAND, 0);
-        PostToBand(WM_ACTIVEDESK1, 0);
+        PostToBand(band_messages::kShowBand, 0);
+        PostToBand(band_messages::kActiveDesk1, 0);
     }
     DeskbandMenu->SetChecked(settings_.TBHandle != 0);
 }
@@ -184,7 +184,7 @@ void TForm1::WMHotKey(TMessage& Message) {
 }
 
 void TForm1::WMSwitchDesk(TMessage& Message) {
-    const int desk = static_cast<int>(Message.Msg - WM_SWITCHDESK1);
+    const int desk = static_cast<int>(Message.Msg - band_messages::kSwitchDesk1);
     if (SwitchRequestAllowed(desk, engine_->ActiveDesk, engine_->NumDesks, engine_->SwitchAllowed))
         engine_->MainProc(desk);
     Message.Result = 0;
@@ -232,7 +232,7 @@ void TForm1::PostToBand(UINT message, WPARAM wParam) {
 }
 
 void TForm1::PostSetNumDesks(int count) {
-    PostToBand(WM_SETNUMDESKS, static_cast<WPARAM>(count));
+    PostToBand(band_messages::kSetNumDesks, static_cast<WPARAM>(count));
 }
 
 void TForm1::SetTrayPopupMenu(bool on) {
@@ -241,7 +241,7 @@ void TForm1::SetTrayPopupMenu(bool on) {
 
 void TForm1::DeskbandMenuClick(TObject*) {
     if (BandKnown()) {
-        PostToBand(DeskbandMenu->Checked() ? WM_HIDEBAND : WM_SHOWBAND, 0);
+        PostToBand(DeskbandMenu->Checked() ? band_messages::kHideBand : band_messages::kShowBand, 0);
         DeskbandMenu->SetChecked(!DeskbandMenu->Checked());
         return;
     }
@@ -331,7 +331,7 @@ void TForm1::ExitSteps() {
     // Shows the other desktops, then whatever else the engine still holds hidden.
     engine_->ExitShowWindows();
     if (settings_.TBHandle != 0)
-        PostToBand(WM_HIDEBAND, 0);
+        PostToBand(band_messages::kHideBand, 0);
 }
 
 void TForm1::RestoreOnAbnormalEnd() noexcept {

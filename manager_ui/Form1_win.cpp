@@ -635,7 +635,7 @@ void TForm1::SetTrayIcon(int desk) {
 
 void TForm1::PostActiveDesk(int desk) {
     if (desk >= 0 && desk < 4)
-        PostToBand(WM_ACTIVEDESK1 + static_cast<UINT>(desk), 0);
+        PostToBand(band_messages::kActiveDesk1 + static_cast<UINT>(desk), 0);
 }
 
 bool TForm1::IsManagerVisible() {

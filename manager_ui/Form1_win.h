@@ -48,17 +48,6 @@ class TToolButton;
 class TTreeView;
 class TWin32WindowSystem;
 
-// The band protocol's message numbers (posted; data in the first parameter only). Each run of
-// four: WM_SWITCHDESK1 band -> manager, WM_ACTIVEDESK1 manager -> band, WM_DESKMENU1 band ->
-// manager.
-inline constexpr UINT WM_SWITCHDESK1 = band_messages::kSwitchDesk1;
-inline constexpr UINT WM_ACTIVEDESK1 = band_messages::kActiveDesk1;
-inline constexpr UINT WM_BANDHANDLE = band_messages::kBandHandle;
-inline constexpr UINT WM_SETNUMDESKS = band_messages::kSetNumDesks;
-inline constexpr UINT WM_HIDEBAND = band_messages::kHideBand;
-inline constexpr UINT WM_SHOWBAND = band_messages::kShowBand;
-inline constexpr UINT WM_DESKMENU1 = band_messages::kDeskMenu1;
-
 // The band window's class: a handle is taken for the band's only while it names such a window.
 inline constexpr const char* kBandWindowClass = "TQuorvaneTB";
 

@@ -324,7 +324,7 @@ inline LRESULT CALLBACK FakeBandProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 
 // A window of the band's class, whose handle the program accepts as the band's (or, of another
 // class, a stranger's window that must never hear from the program). Messages it is sent are
-// logged in BandLog(); WM_SETNUMDESKS as (0x406 << 8) | count.
+// logged in BandLog(); band_messages::kSetNumDesks as (0x406 << 8) | count.
 class FakeBand {
 public:
     explicit FakeBand(const char* className = "TQuorvaneTB") {

@@ -1145,8 +1145,8 @@ TEST_F(BandHost, WithTheRealProgram) {
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(RebarBand().fStyle & RBBS_HIDDEN, 0u);
     ASSERT_GE(gBandHeard.size(), 2u);
-    EXPECT_EQ(gBandHeard[0], 13u); // WM_SHOWBAND
-    EXPECT_EQ(gBandHeard[1], 1u);  // WM_ACTIVEDESK1
+    EXPECT_EQ(gBandHeard[0], 13u); // band_messages::kShowBand
+    EXPECT_EQ(gBandHeard[1], 1u);  // band_messages::kActiveDesk1
     EXPECT_FALSE(BandHeard(12));
     EXPECT_EQ(Face(w, 1), RGB(0x2F, 0x6F, 0xD0));
     POINT at{34 + 8, 8 + 8};

@@ -38,17 +38,17 @@ TEST(BandProtocol, MessageNumbersAndDesktops) {
         int desk;
     };
     const Case cases[] = {
-        {0x401, kMsgSwitchDesk1, 0},  {0x404, kMsgSwitchDesk1, 3}, {0x405, kMsgSwitchDesk1, -1},
-        {0x400, kMsgSwitchDesk1, -1}, {0x408, kMsgDeskMenu1, 0},   {0x40B, kMsgDeskMenu1, 3},
-        {0x40C, kMsgDeskMenu1, -1},   {0x407, kMsgDeskMenu1, -1},  {0, kMsgDeskMenu1, -1},
+        {0x401, band_messages::kSwitchDesk1, 0},  {0x404, band_messages::kSwitchDesk1, 3}, {0x405, band_messages::kSwitchDesk1, -1},
+        {0x400, band_messages::kSwitchDesk1, -1}, {0x408, band_messages::kDeskMenu1, 0},   {0x40B, band_messages::kDeskMenu1, 3},
+        {0x40C, band_messages::kDeskMenu1, -1},   {0x407, band_messages::kDeskMenu1, -1},  {0, band_messages::kDeskMenu1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeskOfMessage(c.message, c.first), c.desk) << std::hex << c.message;
         if (c.desk >= 0)
             EXPECT_EQ(MessageOfDesk(c.desk, c.first), c.message);
     }
-    EXPECT_EQ(MessageOfDesk(4, kMsgActiveDesk1), 0u);
-    EXPECT_EQ(MessageOfDesk(-1, kMsgActiveDesk1), 0u);
+    EXPECT_EQ(MessageOfDesk(4, band_messages::kActiveDesk1), 0u);
+    EXPECT_EQ(MessageOfDesk(-1, band_messages::kActiveDesk1), 0u);
 }
 
 // Desktop 0 active with `a` (owning `dialog`), `b` and `c`; desktop 1 holds `there`.

@@ -117,7 +117,7 @@ TEST_F(Form1Test, OKWithFewerDesktopsStoresMovesAndTellsTheBand) {
     PutSetting("TBHandle", band.HandleText());
     CreateForm();
     EXPECT_EQ(form->TBHandle(), static_cast<TWindowHandle>(std::stoul(band.HandleText())));
-    ASSERT_TRUE(winfarm::PumpUntil([&] { return band.Received(WM_SHOWBAND); }));
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return band.Received(band_messages::kShowBand); }));
 
     form->Engine().MainProc(3);
     const HWND four = farm.Spawn("Four").Of("main")[0];
@@ -136,7 +136,7 @@ TEST_F(Form1Test, OKWithFewerDesktopsStoresMovesAndTellsTheBand) {
         << "desktop 4's window goes to desktop 3";
     EXPECT_EQ(DeskNodes().size(), 3u);
     EXPECT_FALSE(form->BtnOK->Enabled());
-    EXPECT_TRUE(winfarm::PumpUntil([&] { return band.Received((WM_SETNUMDESKS << 8) | 3); }));
+    EXPECT_TRUE(winfarm::PumpUntil([&] { return band.Received((band_messages::kSetNumDesks << 8) | 3); }));
 }
 
 TEST_F(Form1Test, OnlyABandWindowIsTakenForTheBand) {
@@ -145,7 +145,7 @@ TEST_F(Form1Test, OnlyABandWindowIsTakenForTheBand) {
     FakeBand band;
     CreateForm();
     auto announce = [&](HWND window) {
-        SendMessageA(form->Handle(), WM_BANDHANDLE, reinterpret_cast<WPARAM>(window), 0);
+        SendMessageA(form->Handle(), band_messages::kBandHandle, reinterpret_cast<WPARAM>(window), 0);
     };
     announce(stranger);
     EXPECT_EQ(form->TBHandle(), 0u);

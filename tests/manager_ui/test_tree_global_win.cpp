@@ -645,7 +645,7 @@ bool ChooseFromBandList(TForm1* form, int desk, HWND window) {
     std::vector<WORD> keys(static_cast<std::size_t>(index) + 1, VK_DOWN);
     keys.push_back(VK_RETURN);
     MenuCloser closer(3000, keys);
-    PostMessageA(form->Handle(), WM_DESKMENU1 + static_cast<UINT>(desk), 0, 0);
+    PostMessageA(form->Handle(), band_messages::kDeskMenu1 + static_cast<UINT>(desk), 0, 0);
     winfarm::PumpUntil([&] { return closer.Done(); }, 6000);
     winfarm::PumpUntil([] { return false; }, 300);
     return closer.Seen();
@@ -725,7 +725,7 @@ TEST_F(TreeTest, AHotKeySwitchesWhileTheBandListIsOpen) {
         Sleep(150);
         mouse_input::Key(VK_ESCAPE);
     });
-    PostMessageA(form->Handle(), WM_DESKMENU1, 0, 0);
+    PostMessageA(form->Handle(), band_messages::kDeskMenu1, 0, 0);
     winfarm::PumpUntil([&] { return form->Engine().ActiveDesk == 1; }, 8000);
     keys.join();
     winfarm::PumpUntil([] { return false; }, 300);
