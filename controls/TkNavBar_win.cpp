@@ -1337,7 +1337,7 @@ void TTkRepeatButton::TimerTick(TObject*) {
 void TTkThemedTopBottomButton::Paint() {
     if (ComponentState().Contains(csDestroying))
         return;
-    if (CurrentThemeServices()->ThemesEnabled() && !Flat()) {
+    if (ThemedLook()) {
         int state = 1;
         if (!Enabled())
             state = 4;
@@ -1355,15 +1355,19 @@ void TTkThemedTopBottomButton::Paint() {
     TTkRepeatButton::Paint();
 }
 
+bool TTkThemedTopBottomButton::ThemedLook() const {
+    return CurrentThemeServices()->ThemesEnabled() && !Flat();
+}
+
 void TTkThemedTopBottomButton::MouseEnter(TControl* Control) {
     TTkRepeatButton::MouseEnter(Control);
-    if (CurrentThemeServices()->ThemesEnabled() && !Flat() && Enabled())
+    if (ThemedLook() && Enabled())
         Invalidate();
 }
 
 void TTkThemedTopBottomButton::MouseLeave(TControl* Control) {
     TTkRepeatButton::MouseLeave(Control);
-    if (CurrentThemeServices()->ThemesEnabled() && !Flat() && Enabled())
+    if (ThemedLook() && Enabled())
         Invalidate();
 }
 

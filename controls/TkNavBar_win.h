@@ -56,6 +56,10 @@ protected:
     // The themed arrow has a look of its own while the mouse is over it.
     void MouseEnter(TControl* Control) override;
     void MouseLeave(TControl* Control) override;
+
+private:
+    // Drawn as the theme's scroll-bar arrow (else as a speed button with its glyph).
+    bool ThemedLook() const;
 };
 
 // The in-place editing notifications, sent (synchronously) to the bar. Start: wParam the button

@@ -358,8 +358,7 @@ void TTkCustomSpeedButton::MouseEnter(TControl* Control) {
     TTkGraphicControl::MouseEnter(Control);
     if (alive.Dead())
         return;
-    if ((ThemeServices()->ThemesEnabled() || HotTrack || flat_) && Enabled() &&
-        GetCapture() == nullptr)
+    if (HasHotLook() && Enabled() && GetCapture() == nullptr)
         Repaint();
 }
 
@@ -370,8 +369,12 @@ void TTkCustomSpeedButton::MouseLeave(TControl* Control) {
     TTkGraphicControl::MouseLeave(Control);
     if (alive.Dead())
         return;
-    if ((ThemeServices()->ThemesEnabled() || HotTrack || flat_) && Enabled() && !model_.Pressing)
+    if (HasHotLook() && Enabled() && !model_.Pressing)
         Repaint();
+}
+
+bool TTkCustomSpeedButton::HasHotLook() const {
+    return ThemeServices()->ThemesEnabled() || HotTrack || flat_;
 }
 
 void TTkCustomSpeedButton::EnabledChanged() {

@@ -113,6 +113,8 @@ protected:
     bool AcceptsDialogKey(std::uint16_t Key, TShiftState Shift, const std::string& Text) override;
     // True while the hot-tracked look applies (hot or pressing, with HotTrack).
     bool HotLook() const noexcept;
+    // Whether the button looks different while hot at all (themes, HotTrack or Flat).
+    bool HasHotLook() const;
     // The caption's text flags for Alignment.
     UINT TextFlags() const noexcept;
     void Notification(TComponent* AComponent, TOperation Operation) override;

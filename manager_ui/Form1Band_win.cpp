@@ -16,7 +16,8 @@ void TForm1::BindBandMenuMessages() {
     TBPopupMenu->AutoPopup = false;
     TBPopupMenu->SetImages(TBImg);
     for (UINT n = 0; n < 4; ++n)
-        SetMessageHandler(band_messages::kDeskMenu1 + n, TMessageHandler(this, &TForm1::WMDeskMenu));
+        SetMessageHandler(band_messages::kDeskMenu1 + n,
+                          TMessageHandler(this, &TForm1::WMDeskMenu));
 }
 
 void TForm1::CreateTBPopupMenu(int n) {

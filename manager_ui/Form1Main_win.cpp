@@ -55,7 +55,8 @@ void TForm1::SetupWindowStyle() {
 void TForm1::BindMessages() {
     SetMessageHandler(WM_HOTKEY, TMessageHandler(this, &TForm1::WMHotKey));
     for (UINT n = 0; n < 4; ++n)
-        SetMessageHandler(band_messages::kSwitchDesk1 + n, TMessageHandler(this, &TForm1::WMSwitchDesk));
+        SetMessageHandler(band_messages::kSwitchDesk1 + n,
+                          TMessageHandler(this, &TForm1::WMSwitchDesk));
     SetMessageHandler(band_messages::kBandHandle, TMessageHandler(this, &TForm1::WMBandHandle));
     Application->OnEndSession = TNotifyEvent(this, &TForm1::EndSession);
 }
@@ -241,7 +242,8 @@ void TForm1::SetTrayPopupMenu(bool on) {
 
 void TForm1::DeskbandMenuClick(TObject*) {
     if (BandKnown()) {
-        PostToBand(DeskbandMenu->Checked() ? band_messages::kHideBand : band_messages::kShowBand, 0);
+        PostToBand(DeskbandMenu->Checked() ? band_messages::kHideBand : band_messages::kShowBand,
+                   0);
         DeskbandMenu->SetChecked(!DeskbandMenu->Checked());
         return;
     }

@@ -1,5 +1,7 @@
 #include "manager_ui/Form1_win.h"
 
+#include <algorithm>
+
 #include "components/helprouter/HelpRouter_win.h"
 #include "components/trayicon/TrayIcon_win.h"
 #include "controls/TkComCtrls_win.h"
@@ -32,8 +34,6 @@
 #include "framework/gui/Application_win.h"
 #include "manager_ui/ProgramIcons_win.h"
 #include "raster/Image32_win.h"
-
-#include <algorithm>
 
 TForm1* Form1 = nullptr;
 

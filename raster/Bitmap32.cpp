@@ -188,19 +188,18 @@ void TBitmap32::SetMasterAlpha(std::uint32_t v) {
 }
 
 void TBitmap32::SetResampler(TCustomResampler* r) {
-    if (r == nullptr || r == resampler_)
-        return;
-    InstallResampler(r);
-    Changed();
+    if (InstallResampler(r))
+        Changed();
 }
 
-void TBitmap32::InstallResampler(TCustomResampler* r) {
+bool TBitmap32::InstallResampler(TCustomResampler* r) {
     if (r == nullptr || r == resampler_)
-        return;
+        return false;
     TCustomResampler* old = resampler_;
     resampler_ = r;
     if (old != nullptr)
         old->Free();
+    return true;
 }
 
 std::string TBitmap32::ResamplerClassName() const {

@@ -145,8 +145,9 @@ public:
     // nullptr and the current one are ignored; else the current one is freed, R kept, Changed.
     void SetResampler(TCustomResampler* r);
     // What a resampler's constructor calls: takes r in place of the current one (freed) without
-    // telling anyone yet; r tells the bitmap once it is whole.
-    void InstallResampler(TCustomResampler* r);
+    // telling anyone yet; r tells the bitmap once it is whole. False for nullptr or the current
+    // one, which change nothing.
+    bool InstallResampler(TCustomResampler* r);
     std::string ResamplerClassName() const;
     // A registered class name (exact case) other than the current one makes a new resampler of
     // that class; anything else changes nothing.

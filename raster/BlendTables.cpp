@@ -14,7 +14,6 @@ constexpr std::uint32_t RoundQuotient(std::uint32_t num, std::uint32_t den) {
     return q;
 }
 
-
 constexpr std::array<TAlphaLanes, 256> BuildAlphaTable() {
     std::array<TAlphaLanes, 256> t{};
     for (std::uint16_t w = 0; w < 256; ++w) {

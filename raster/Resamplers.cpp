@@ -248,7 +248,7 @@ void TKernelResampler::SetKernelClassName(const std::string& name) {
 void TKernelResampler::SetKernelMode(TKernelMode mode) {
     if (mode != kernelMode_) {
         kernelMode_ = mode;
-            Changed();
+        Changed();
     }
 }
 
@@ -262,7 +262,7 @@ void TKernelResampler::SetTableSize(int size) {
         throw EBitmapException("Kernel table size too large");
     if (size != tableSize_) {
         tableSize_ = size;
-            Changed();
+        Changed();
     }
 }
 

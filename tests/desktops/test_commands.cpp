@@ -37,10 +37,11 @@ TEST(BandProtocol, MessageNumbersAndDesktops) {
         unsigned message, first;
         int desk;
     };
+    constexpr unsigned kSwitch = band_messages::kSwitchDesk1, kMenu = band_messages::kDeskMenu1;
     const Case cases[] = {
-        {0x401, band_messages::kSwitchDesk1, 0},  {0x404, band_messages::kSwitchDesk1, 3}, {0x405, band_messages::kSwitchDesk1, -1},
-        {0x400, band_messages::kSwitchDesk1, -1}, {0x408, band_messages::kDeskMenu1, 0},   {0x40B, band_messages::kDeskMenu1, 3},
-        {0x40C, band_messages::kDeskMenu1, -1},   {0x407, band_messages::kDeskMenu1, -1},  {0, band_messages::kDeskMenu1, -1},
+        {0x401, kSwitch, 0},  {0x404, kSwitch, 3}, {0x405, kSwitch, -1},
+        {0x400, kSwitch, -1}, {0x408, kMenu, 0},   {0x40B, kMenu, 3},
+        {0x40C, kMenu, -1},   {0x407, kMenu, -1},  {0, kMenu, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeskOfMessage(c.message, c.first), c.desk) << std::hex << c.message;
