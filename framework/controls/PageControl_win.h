@@ -32,6 +32,10 @@ public:
     void SetText(const std::string& Value) override;
     void WndProc(TMessage& Message) override;
 
+protected:
+    // A page nobody has looked at yet costs no windows: they are made when it is first shown.
+    bool WindowWaitsUntilShown() const override { return !Visible(); }
+
 private:
     friend class TPageControl;
     TPageControl* pageControl_ = nullptr;

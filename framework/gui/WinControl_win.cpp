@@ -134,7 +134,8 @@ void TWinControl::CreateWnd() {
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
     // Children after the parent, in z-order; the first size follows.
     for (TControl* child : std::vector<TControl*>(controls_))
-        if (auto* w = dynamic_cast<TWinControl*>(child); w != nullptr && w->handle_ == nullptr)
+        if (auto* w = dynamic_cast<TWinControl*>(child);
+            w != nullptr && w->handle_ == nullptr && !w->WindowWaitsUntilShown())
             w->CreateHandle();
     lastClientWidth_ = -1;
     HandleSize();
@@ -188,10 +189,10 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->ParentFont())
         AControl->Perform(CM_PARENTFONTCHANGED);
     if (w != nullptr && handle_ != nullptr && !ComponentState().Contains(csDestroying)) {
-        if (w->handle_ == nullptr)
-            w->CreateHandle();
-        else
+        if (w->handle_ != nullptr)
             ::SetParent(w->handle_, handle_);
+        else if (!w->WindowWaitsUntilShown())
+            w->CreateHandle();
     }
     AControl->InvalidateControl(AControl->Visible(), false);
     Realign();

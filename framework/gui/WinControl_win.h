@@ -124,9 +124,12 @@ protected:
     // (F10 and Alt for the menu bar, Alt+F4, Alt+Space). False for any other message.
     bool SystemKeyToFrame(TMessage& Message);
     virtual void CreateParams(TCreateParams& Params);
-    // Creates the window and then the windows of the children; ends with
-    // the first size notification.
+    // Creates the window and then the windows of the children that do not wait until they are
+    // shown; ends with the first size notification.
     virtual void CreateWnd();
+    // True while this control's window is better made when it is first shown or first asked
+    // for than with its parent's.
+    virtual bool WindowWaitsUntilShown() const { return false; }
     virtual void CreateWindowHandle(const TCreateParams& Params);
     // Overrides run their own before-destroy work, then the base.
     virtual void DestroyWnd();

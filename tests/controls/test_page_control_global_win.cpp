@@ -105,6 +105,38 @@ TEST_F(PageControlTest, HiddenTabsLeaveNoTabRowAndPagesSwitchByCode) {
     EXPECT_EQ(p->Pages(2)->TabIndex(), 1);
 }
 
+// A page is made when it is first shown, or when one of its controls is asked for its window;
+// what was set before shows in the new windows.
+TEST_F(PageControlTest, APageGetsItsWindowsWhenFirstShownOrAskedFor) {
+    auto* p = Control(3);
+    for (int i = 0; i < 3; ++i)
+        edits[static_cast<std::size_t>(i)]->SetText("text " + std::to_string(i));
+    p->SetActivePageIndex(0);
+    ShowForm();
+    EXPECT_TRUE(edits[0]->HandleAllocated());
+    EXPECT_FALSE(p->Pages(1)->HandleAllocated());
+    EXPECT_FALSE(edits[1]->HandleAllocated());
+    EXPECT_FALSE(p->Pages(2)->HandleAllocated());
+
+    p->SetActivePageIndex(1);
+    ASSERT_TRUE(edits[1]->HandleAllocated());
+    EXPECT_EQ(GetParent(edits[1]->Handle()), p->Pages(1)->Handle());
+    EXPECT_TRUE(IsWindowVisible(edits[1]->Handle()));
+    EXPECT_FALSE(IsWindowVisible(edits[0]->Handle()));
+    char text[32] = {};
+    GetWindowTextA(edits[1]->Handle(), text, sizeof text);
+    EXPECT_STREQ(text, "text 1");
+
+    // Asked for while its page is hidden: made, inside its hidden page.
+    const HWND third = edits[2]->Handle();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(GetParent(third), p->Pages(2)->Handle());
+    EXPECT_FALSE(IsWindowVisible(third));
+    p->SetActivePageIndex(2);
+    EXPECT_EQ(edits[2]->Handle(), third);
+    EXPECT_TRUE(IsWindowVisible(third));
+}
+
 TEST_F(PageControlTest, CtrlTabCyclesTheEnabledPages) {
     auto* p = Control();
     p->HandleGlobalTab = true;

@@ -293,6 +293,45 @@ TEST_F(Form1Test, CancelKeepsTheEditsAndReopeningRestoresTheSettings) {
     EXPECT_EQ(form->ActivePage(), 1);
 }
 
+BOOL CALLBACK CountComboBoxes(HWND window, LPARAM count) {
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, "ComboBox") == 0)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The manager starts hidden: the pages behind the first cost no windows until they are shown, and
+// then show the settings read at the start.
+TEST_F(Form1Test, TheLaterPagesGetTheirWindowsWhenFirstShownWithTheStoredSettings) {
+    PutSetting("NumDesks", "3");
+    PutSetting("SwitchHotKey", "4");
+    CreateForm();
+    ASSERT_TRUE(form->HandleAllocated());
+    EXPECT_TRUE(form->TreeView1->HandleAllocated());
+    for (int page = 1; page < 4; ++page) {
+        EXPECT_FALSE(form->Pages[page]->HandleAllocated()) << page;
+    }
+    int combos = 0;
+    EnumChildWindows(form->Handle(), &CountComboBoxes, reinterpret_cast<LPARAM>(&combos));
+    EXPECT_EQ(combos, 0);
+
+    form->Preferences1->Click();
+    ASSERT_TRUE(form->CB_NumDesks->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(form->CB_NumDesks->Handle()));
+    EXPECT_EQ(SendMessageA(form->CB_NumDesks->Handle(), CB_GETCURSEL, 0, 0), 1);
+    EXPECT_NE(form->Combo_SwitchKey->ItemIndex(), 0);
+    EXPECT_EQ(SendMessageA(form->Combo_SwitchKey->Handle(), CB_GETCURSEL, 0, 0),
+              form->Combo_SwitchKey->ItemIndex());
+    EXPECT_FALSE(form->Pages[2]->HandleAllocated());
+
+    form->Wallpapers1->Click();
+    ASSERT_TRUE(form->WPType->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(form->WPType->Handle()));
+    EXPECT_EQ(SendMessageA(form->WPType->Handle(), CB_GETCURSEL, 0, 0), form->WPType->ItemIndex());
+    EXPECT_FALSE(IsWindowVisible(form->CB_NumDesks->Handle()));
+}
+
 // The user's wallpaper values under "Control Panel\\Desktop", put back as they were.
 class SavedDesktopWallpaper {
 public:
