@@ -1,15 +1,12 @@
 #include "controls/TkToolEdit_win.h"
 
 #include <objbase.h>
-#include <shldisp.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "controls/TkAutoComplete_win.h"
 #include "controls/TkButtonGlyph_win.h"
-#include "framework/controls/Action.h"
 #include "framework/controls/ImageList_win.h"
 #include "framework/core/AliveScope.h"
 #include "framework/core/StringList.h"
@@ -17,24 +14,10 @@
 #include "framework/graphics/Canvas_win.h"
 #include "framework/graphics/Font_win.h"
 #include "framework/graphics/ThemeServices_win.h"
-#include "framework/gui/Form_win.h"
-#include "framework/gui/Screen_win.h"
 
 namespace {
 
 constexpr int kComboArrowBitmap = 32738; // OBM_COMBO
-// The theme's combo-box drop-down button and its states.
-constexpr int kDropDownButtonPart = 1;
-constexpr int kDropDownNormal = 1, kDropDownHot = 2, kDropDownPressed = 3, kDropDownDisabled = 4;
-constexpr int kEditTextPart = 1, kEditTextNormal = 1; // the theme's edit frame
-
-// The shell's auto-complete object and its interfaces.
-constexpr CLSID kAutoCompleteClass = {
-    0x00BB2763, 0x6A77, 0x11D0, {0xA5, 0x35, 0x00, 0xC0, 0x4F, 0xD7, 0xD0, 0x62}};
-constexpr IID kAutoCompleteIid = {
-    0x00BB2762, 0x6A77, 0x11D0, {0xA5, 0x35, 0x00, 0xC0, 0x4F, 0xD7, 0xD0, 0x62}};
-constexpr IID kAutoComplete2Iid = {
-    0xEAC04BC0, 0x3791, 0x11D2, {0xBB, 0x95, 0x00, 0x60, 0x97, 0x7B, 0x46, 0x4C}};
 
 // The height of a font's text, from its metrics on the screen.
 int TextHeightOf(HFONT font) {
@@ -65,105 +48,6 @@ void DrawEllipsisGlyph(TBitmap* bitmap, int buttonWidth) {
 }
 
 } // namespace
-
-// --- the button ---
-
-TTkEditButton::TTkEditButton(TComponent* AOwner) : TTkImageSpeedButton(AOwner) {
-    ControlStyle.Include(csReplicatable);
-    SetParentShowHint(true);
-    SetBounds(0, 0, 21, 17);
-}
-
-TTkCustomComboEdit* TTkEditButton::Edit() const noexcept {
-    return dynamic_cast<TTkCustomComboEdit*>(Owner());
-}
-
-TBitmap* TTkEditButton::Glyph() const noexcept {
-    return ButtonGlyph()->Glyph();
-}
-
-void TTkEditButton::SetGlyph(TBitmap* Value) {
-    ButtonGlyph()->SetGlyph(Value);
-    Invalidate();
-}
-
-int TTkEditButton::NumGlyphs() const noexcept {
-    return ButtonGlyph()->NumGlyphs();
-}
-
-void TTkEditButton::SetNumGlyphs(int Value) {
-    ButtonGlyph()->SetNumGlyphs(Value);
-    Invalidate();
-}
-
-void TTkEditButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TAliveScope alive(DestroyedSlot());
-    TTkImageSpeedButton::MouseDown(Button, Shift, X, Y);
-    if (alive.Dead() || Button != mbLeft)
-        return;
-    TTkCustomComboEdit* edit = Edit();
-    if (edit == nullptr)
-        return;
-    if (edit->PopupVisible()) {
-        // The click that this press starts would open the popup again.
-        noAction_ = true;
-        edit->PopupCloseUp(edit, Standard);
-    } else if (edit->TabStop() && edit->CanFocus() && !edit->Focused()) {
-        edit->SetFocus();
-    }
-}
-
-void TTkEditButton::Click() {
-    if (noAction_) {
-        noAction_ = false;
-        return;
-    }
-    TTkImageSpeedButton::Click();
-}
-
-void TTkEditButton::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_CONTEXTMENU) {
-        Message.Result = 1;
-        return;
-    }
-    TTkImageSpeedButton::WndProc(Message);
-}
-
-void TTkEditButton::Paint() {
-    TThemeServices* themes = ThemeServices();
-    if (DrawThemedDropDown && themes->ThemesEnabled()) {
-        const bool sunken = State() == bsDown || State() == bsExclusive;
-        const int state = !Enabled()                    ? kDropDownDisabled
-                          : sunken                      ? kDropDownPressed
-                          : (MouseOver() || Pressing()) ? kDropDownHot
-                                                        : kDropDownNormal;
-        if (themes->DrawElement(Canvas()->Handle(), {tcComboBox, kDropDownButtonPart, state},
-                                ClientRect()))
-            return;
-    }
-    TTkImageSpeedButton::Paint();
-    if (!themes->ThemesEnabled() && State() != bsDown) {
-        TCanvas* c = Canvas();
-        c->Pen()->SetColor(clBtnFace);
-        c->MoveTo(0, 0);
-        c->LineTo(0, Height() - 1);
-        c->Pen()->SetColor(clBtnHighlight);
-        c->MoveTo(1, 1);
-        c->LineTo(1, Height() - 2);
-    }
-}
-
-void TTkEditButton::PaintGlyphAndCaption(TCanvas* Canvas, const TRect& Client, TPoint Offset,
-                                         TTkButtonState DrawState, bool ShowMark) {
-    if (Images() != nullptr && ImageIndex() >= 0) {
-        TTkImageSpeedButton::PaintGlyphAndCaption(Canvas, Client, Offset, DrawState, ShowMark);
-        return;
-    }
-    TRect text{};
-    Canvas->Brush()->SetStyle(bsClear);
-    ButtonGlyph()->RenderOwnGlyphAndCaption(Canvas, Client, text, 0, DrawState, false, Spacing(),
-                                            Margin(), Layout(), std::string(), Offset);
-}
 
 // --- the edit ---
 
@@ -224,15 +108,6 @@ void TTkCustomComboEdit::Notification(TComponent* AComponent, TOperation Operati
         popup_ = nullptr;
         popupVisible_ = false;
     }
-}
-
-TComboFrameLook TTkCustomComboEdit::FrameLook() const {
-    TComboFrameLook look;
-    look.NewLook = true; // every shell this runs on has the new look
-    look.Themed = ThemeServices()->ThemesEnabled();
-    look.SingleBorder = BorderStyle == ebsSingle;
-    look.Ctl3D = Ctl3D;
-    return look;
 }
 
 void TTkCustomComboEdit::CreateParams(TCreateParams& Params) {
@@ -582,251 +457,6 @@ void TTkCustomComboEdit::ClearGroupPeers() {
             }
 }
 
-// --- the button action ---
-
-void TTkCustomComboEdit::DoButtonAction() {
-    if (ButtonActionAllowed(GetReadOnly(), AlwaysEnableButton))
-        EditButtonClick();
-}
-
-void TTkCustomComboEdit::EditButtonClick() {
-    TAliveScope alive(DestroyedSlot());
-    if (OnButtonClick)
-        OnButtonClick(this);
-    if (alive.Dead())
-        return;
-    if (popupVisible_)
-        PopupCloseUp(this, true);
-    else
-        PopupDropDown(true);
-}
-
-void TTkCustomComboEdit::SetPopup(TWinControl* Value) {
-    if (popup_ == Value)
-        return;
-    if (popupVisible_)
-        PopupCloseUp(this, false);
-    if (popup_ != nullptr)
-        popup_->RemoveFreeNotification(this);
-    popup_ = Value;
-    if (Value != nullptr)
-        Value->FreeNotification(this);
-}
-
-void TTkCustomComboEdit::PopupDropDown(bool DisableEdit) {
-    if (popupVisible_ || (GetReadOnly() && !AlwaysShowPopup))
-        return;
-    TAliveScope alive(DestroyedSlot());
-    BeforePopupShow();
-    if (alive.Dead() || popup_ == nullptr)
-        return;
-    const TRect monitor = Screen->MonitorFromWindow(Handle()).BoundsRect;
-    // The edit's outer top-left: the client origin lies inside the border.
-    RECT outer{};
-    GetWindowRect(Handle(), &outer);
-    const TPoint at = PopupPlacement(Point(outer.left, outer.top), Width(), Height(),
-                                     popup_->Width(), popup_->Height(), monitor, PopupAlign);
-    const std::string text = Text();
-    SetPopupValue(text.empty() ? Variant() : Variant(text));
-    if (CanFocus())
-        SetFocus();
-    ShowPopup(at);
-    if (alive.Dead())
-        return;
-    if (OnPopupShown)
-        OnPopupShown(this);
-    if (alive.Dead())
-        return;
-    popupVisible_ = true;
-    if (DisableEdit && HandleAllocated()) {
-        TCustomEdit::SetReadOnly(true);
-        HideCaret(Handle());
-    }
-}
-
-void TTkCustomComboEdit::ShowPopup(TPoint Origin) {
-    SetWindowPos(popup_->Handle(), HWND_TOP, Origin.X, Origin.Y, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    popup_->SetVisible(true);
-}
-
-void TTkCustomComboEdit::HidePopup() {
-    if (popup_->HandleAllocated())
-        SetWindowPos(popup_->Handle(), nullptr, 0, 0, 0, 0,
-                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    popup_->SetVisible(false);
-}
-
-void TTkCustomComboEdit::PopupCloseUp(TObject* Sender, bool Accept) {
-    (void)Sender;
-    if (!popupVisible_ || popup_ == nullptr)
-        return;
-    TAliveScope alive(DestroyedSlot());
-    if (HWND capture = GetCapture(); capture != nullptr)
-        SendMessageA(capture, WM_CANCELMODE, 0, 0);
-    if (alive.Dead())
-        return;
-    const Variant value = GetPopupValue();
-    HidePopup();
-    if (OnPopupHidden)
-        OnPopupHidden(this);
-    if (alive.Dead())
-        return;
-    try {
-        TCustomForm* form = GetParentForm();
-        if (CanFocus() && form != nullptr && form->Visible())
-            SetFocus();
-        if (!alive.Dead() && Focused() && HandleAllocated())
-            ShowOwnCaret();
-    } catch (...) {
-        // Refocusing is a courtesy: a form that refuses it keeps the focus where it is.
-    }
-    if (alive.Dead())
-        return;
-    popupVisible_ = false;
-    ApplyDirectInput();
-    Invalidate();
-    if (Accept && AcceptPopup(value) && !GetReadOnly()) {
-        SetTextFromPopup(value);
-        if (alive.Dead())
-            return;
-        if (Focused())
-            SelectAll();
-    }
-}
-
-void TTkCustomComboEdit::SetTextFromPopup(const Variant& Value) {
-    const std::string text = Value.IsEmpty() ? std::string() : Value.AsString();
-    if (text == Text())
-        return;
-    SetText(text);
-    SetModified(true);
-}
-
-// --- auto-complete ---
-
-void TTkCustomComboEdit::SetAutoCompleteOptions(TAutoCompleteOptions Value) {
-    autoCompleteOptions_ = Value;
-    if (!HandleAllocated() || ComponentState().Contains(csDesigning))
-        return;
-    if (autoComplete_ == nullptr && !Value.Empty() && !CreateAutoComplete())
-        return;
-    ApplyAutoCompleteOptions();
-}
-
-IEnumString* TTkCustomComboEdit::AutoCompleteSource() {
-    return new TAutoCompleteSource(itemsRef_);
-}
-
-bool TTkCustomComboEdit::CreateAutoComplete() {
-    if (autoComplete_ != nullptr)
-        return true;
-    IAutoComplete* object = nullptr;
-    if (FAILED(CoCreateInstance(kAutoCompleteClass, nullptr, CLSCTX_INPROC_SERVER, kAutoCompleteIid,
-                                reinterpret_cast<void**>(&object))) ||
-        object == nullptr)
-        return false;
-    IEnumString* source = AutoCompleteSource();
-    const HRESULT init = object->Init(Handle(), source, nullptr, nullptr);
-    if (source != nullptr)
-        source->Release(); // the object holds its own reference
-    if (FAILED(init)) {
-        object->Release();
-        return false;
-    }
-    autoComplete_ = object;
-    return true;
-}
-
-void TTkCustomComboEdit::ApplyAutoCompleteOptions() {
-    if (autoComplete_ == nullptr)
-        return;
-    IAutoComplete2* second = nullptr;
-    if (FAILED(
-            autoComplete_->QueryInterface(kAutoComplete2Iid, reinterpret_cast<void**>(&second))) ||
-        second == nullptr)
-        return;
-    DWORD flags = 0;
-    for (int i = acoAutoSuggest; i <= acoRTLReading; ++i)
-        if (autoCompleteOptions_.Contains(static_cast<TAutoCompleteOption>(i)))
-            flags |= 1u << i;
-    second->SetOptions(flags);
-    second->Release();
-}
-
-void TTkCustomComboEdit::ReleaseAutoComplete() {
-    if (autoComplete_ != nullptr) {
-        IAutoComplete* object = autoComplete_;
-        autoComplete_ = nullptr;
-        object->Release();
-    }
-}
-
-// --- the action link ---
-
-TActionLink* TTkCustomComboEdit::NewActionLink() {
-    return new TTkCustomComboEditActionLink(this);
-}
-
-void TTkCustomComboEdit::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
-    auto* action = dynamic_cast<TCustomAction*>(Sender);
-    if (action == nullptr)
-        return;
-    if (action->ActionList() != nullptr && action->ActionList()->Images != nullptr &&
-        (!CheckDefaults || images_ == nullptr))
-        SetImages(action->ActionList()->Images);
-    if (!CheckDefaults || Enabled())
-        SetEnabled(action->Enabled());
-    if (!CheckDefaults || HelpContext() == 0)
-        SetHelpContext(action->HelpContext());
-    if (!CheckDefaults || Hint().empty())
-        SetButtonHint(action->Hint());
-    if (!CheckDefaults || imageIndex_ == -1)
-        SetImageIndex(action->ImageIndex());
-    if (!CheckDefaults || ClickKey == 0)
-        ClickKey = action->ShortCut();
-    if (!CheckDefaults || Visible())
-        SetVisible(action->Visible());
-    if (!CheckDefaults || !OnButtonClick)
-        OnButtonClick = action->OnExecute;
-}
-
-bool TTkCustomComboEditActionLink::IsHintLinked() {
-    return CustomAction() != nullptr && edit_->ButtonHint() == CustomAction()->Hint();
-}
-
-bool TTkCustomComboEditActionLink::IsImageIndexLinked() {
-    return CustomAction() != nullptr && edit_->ImageIndex() == CustomAction()->ImageIndex();
-}
-
-bool TTkCustomComboEditActionLink::IsOnExecuteLinked() {
-    return Action() != nullptr && edit_->OnButtonClick == Action()->OnExecute;
-}
-
-bool TTkCustomComboEditActionLink::IsShortCutLinked() {
-    return CustomAction() != nullptr && edit_->ClickKey == CustomAction()->ShortCut();
-}
-
-void TTkCustomComboEditActionLink::SetHint(const std::string& Value) {
-    if (IsHintLinked())
-        edit_->SetButtonHint(Value);
-}
-
-void TTkCustomComboEditActionLink::SetImageIndex(int Value) {
-    if (IsImageIndexLinked())
-        edit_->SetImageIndex(Value);
-}
-
-void TTkCustomComboEditActionLink::SetOnExecute(TNotifyEvent Value) {
-    if (IsOnExecuteLinked())
-        edit_->OnButtonClick = Value;
-}
-
-void TTkCustomComboEditActionLink::SetShortCut(TShortCut Value) {
-    if (IsShortCutLinked())
-        edit_->ClickKey = Value;
-}
-
 // --- keyboard and focus ---
 
 void TTkCustomComboEdit::InternalKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {
@@ -1015,21 +645,10 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
         break;
     case WM_NCCALCSIZE:
         TTkExCustomMaskEdit::WndProc(Message);
-        if (ThemedBorder()) {
-            // The theme's frame is one pixel wide where the sunken edge takes two.
-            auto* r = reinterpret_cast<RECT*>(Message.LParam);
-            InflateRect(r, 1, 1);
-        }
+        FitClientToFrame(Message);
         return;
     case WM_NCPAINT:
-        if (ThemedBorder()) {
-            HDC dc = GetWindowDC(Handle());
-            RECT window{};
-            GetWindowRect(Handle(), &window);
-            const TRect outer = Rect(0, 0, window.right - window.left, window.bottom - window.top);
-            ExcludeClipRect(dc, 1, 1, outer.Right - 1, outer.Bottom - 1);
-            ThemeServices()->DrawElement(dc, {tcEdit, kEditTextPart, kEditTextNormal}, outer);
-            ReleaseDC(Handle(), dc);
+        if (PaintThemedFrame()) {
             Message.Result = 0;
             return;
         }
@@ -1050,10 +669,6 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
     TTkExCustomMaskEdit::WndProc(Message);
 }
 
-bool TTkCustomComboEdit::ThemedBorder() const {
-    return ThemeServices()->ThemesEnabled() && Ctl3D && BorderStyle == ebsSingle;
-}
-
 void TTkCustomComboEdit::Change() {
     if (popupVisible_)
         PopupChange();
@@ -1061,56 +676,3 @@ void TTkCustomComboEdit::Change() {
         TTkExCustomMaskEdit::Change();
 }
 
-bool TTkCustomComboEdit::EraseBackground(TCanvas* Canvas, LPARAM Param) {
-    if (Enabled())
-        return TTkExCustomMaskEdit::EraseBackground(Canvas, Param);
-    Canvas->Brush()->SetColor(disabledColor_);
-    Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->FillRect(ClientRect());
-    return true;
-}
-
-void TTkCustomComboEdit::PaintDisabledText(HDC DC) {
-    PAINTSTRUCT ps{};
-    HDC dc = DC != nullptr ? DC : BeginPaint(Handle(), &ps);
-    const int saved = SaveDC(dc);
-    TCanvas canvas;
-    canvas.SetHandle(dc);
-    try {
-        if (DC != nullptr || ps.fErase) {
-            canvas.Brush()->SetColor(disabledColor_);
-            canvas.FillRect(ClientRect());
-        }
-        canvas.Font()->Assign(Font());
-        RECT format{};
-        SendMessageA(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-        const TComboFrameLook look = FrameLook();
-        if ((!look.NewLook || !look.Ctl3D) && look.SingleBorder) {
-            canvas.Brush()->SetColor(clWindowFrame);
-            canvas.FrameRect(ClientRect());
-        }
-        const std::string text = Text();
-        const int width = canvas.TextWidth(text);
-        int x = format.left;
-        if (!popupVisible_) {
-            if (alignment_ == taRightJustify)
-                x = format.right - width;
-            else if (alignment_ == taCenter)
-                x = (format.left + format.right - width) / 2;
-        }
-        canvas.Brush()->SetStyle(bsClear);
-        canvas.Font()->SetColor(disabledTextColor_);
-        canvas.TextRect(Rect(format.left, format.top, format.right, format.bottom), x, format.top,
-                        text);
-    } catch (...) {
-        canvas.SetHandle(nullptr);
-        RestoreDC(dc, saved);
-        if (DC == nullptr)
-            EndPaint(Handle(), &ps);
-        throw;
-    }
-    canvas.SetHandle(nullptr);
-    RestoreDC(dc, saved);
-    if (DC == nullptr)
-        EndPaint(Handle(), &ps);
-}

@@ -6,7 +6,7 @@
 
 #include "controls/ComboEditLogic.h"
 #include "controls/TkExMask_win.h"
-#include "controls/TkSpeedButton_win.h"
+#include "controls/TkEditButton_win.h"
 #include "framework/controls/ControlTypes.h"
 
 #include "framework/controls/WinControlActionLink_win.h"
@@ -35,39 +35,6 @@ using TAutoCompleteOptions = TSet<TAutoCompleteOption>;
 // it: it never accepts.
 inline constexpr UINT CM_TKPOPUPCLOSEUP = 0xB300;
 
-// The button embedded in a button edit. A press that closes the edit's popup swallows the click
-// that follows it; otherwise a press focuses the edit.
-class TTkEditButton : public TTkImageSpeedButton {
-    FW_CLASS(TTkEditButton, TTkImageSpeedButton)
-public:
-    // Owner: the edit.
-    explicit TTkEditButton(TComponent* AOwner);
-
-    // A press that closes the popup accepts its value.
-    bool Standard = true;
-    // Draws the theme's combo-box drop-down button instead of a glyph (when themes are on).
-    bool DrawThemedDropDown = false;
-
-    TBitmap* Glyph() const noexcept;
-    // Replaces the glyph drawer's bitmap.
-    void SetGlyph(TBitmap* Value);
-    int NumGlyphs() const noexcept;
-    // 1 to 5; other counts are ignored.
-    void SetNumGlyphs(int Value);
-
-    void Click() override;
-
-protected:
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void WndProc(TMessage& Message) override;
-    void Paint() override;
-    void PaintGlyphAndCaption(TCanvas* Canvas, const TRect& Client, TPoint Offset,
-                              TTkButtonState DrawState, bool ShowMark) override;
-
-private:
-    TTkCustomComboEdit* Edit() const noexcept;
-    bool noAction_ = false;
-};
 
 // A one-line edit with a button at its right end. The button, the click key (Alt+Down) and
 // RunButtonAction all come to DoButtonAction; a read-only edit keeps its button idle unless
@@ -233,40 +200,54 @@ protected:
 
 private:
     friend class TTkEditButton; // closes the popup from its press
-    void InternalKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // The button: its width, image and click
     void ButtonClicked(TObject*) { DoButtonAction(); }
     void ApplyWidthStep(TComboButtonWidth::TStep Step);
     void RefreshButtonGlyph();
     void ApplyImageKind();
+    // The text: its room, typing and the caret
+    void InternalKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
     void EnforceMinimumHeight();
     void ApplyDirectInput();
     // The caret of the font's text height (2 wide for a bold font), at the selection.
     void ShowOwnCaret();
     int ClientLimit() const;
-    void ReleaseAutoComplete();
+    // The frame
     bool ThemedBorder() const;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The client area the window's size computation gives, widened by what the themed frame
+    // leaves of the sunken edge.
+    void FitClientToFrame(TMessage& Message);
+    // False when the frame is not the theme's, for the window to draw its own.
+    bool PaintThemedFrame();
+    // Auto-complete
+    void ReleaseAutoComplete();
 
+    // The button
     TWinControl* host_ = nullptr;
     TTkEditButton* button_ = nullptr;
     TComboButtonWidth widthRule_;
     int streamedButtonWidth_ = -1;
     bool streamedFixedWidth_ = false;
-    bool constructing_ = true;
     TTkImageKind imageKind_ = ikCustom;
     TCustomImageList* images_ = nullptr;
     int imageIndex_ = -1;
     int numGlyphs_ = 1;
+    // The text and its look
+    bool constructing_ = true;
     bool directInput_ = true;
     bool readOnly_ = false;
     TColor disabledColor_ = clWindow;
     TColor disabledTextColor_ = clGrayText;
     int groupIndex_ = -1;
     TAlignment alignment_ = taLeftJustify;
+    // The popup
     bool popupVisible_ = false;
-    bool comInitialized_ = false;
     TWinControl* popup_ = nullptr;
     Variant popupValue_;
+    // Auto-complete
+    bool comInitialized_ = false;
     TAutoCompleteOptions autoCompleteOptions_;
     TStringList* autoCompleteItems_ = nullptr;
     std::shared_ptr<TAutoCompleteItemsRef> itemsRef_;

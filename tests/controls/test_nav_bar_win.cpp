@@ -176,6 +176,38 @@ TEST_F(NavBarTest, TheManagersBarLaysOutFourLargeButtons) {
     EXPECT_EQ(bar->GetButtonRect(1, 0), TRect{});
 }
 
+// The layout measures its text through one kept context: each question sees the fonts as they
+// are now, however often they changed in between.
+TEST_F(NavBarTest, TheLayoutMeasuresTheFontsAsTheyAreNow) {
+    auto* bar = Create<TTkNavBar>(form);
+    bar->SetParent(form);
+    bar->SetBounds(0, 0, 200, 300);
+    bar->SetPageButtonHeight(0);
+    TTkNavBarPage* page = bar->Pages()->Add();
+    // The caption beside the image, as wide as it measures.
+    bar->SetSmallImages(Images(16));
+    page->SetButtonSize(olbsSmall);
+    page->Buttons()->Add()->SetCaption("Wallpapers");
+    auto width = [&] {
+        const TRect r = bar->GetButtonTextRect(0, 0);
+        return r.Right - r.Left;
+    };
+    const int narrow = width();
+    const int low = bar->GetButtonHeight(0);
+    ASSERT_GT(narrow, 0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        page->Font()->SetSize(20);
+        bar->Font()->SetSize(24);
+        EXPECT_GT(width(), narrow);
+        EXPECT_GT(bar->GetButtonHeight(0), low);
+        page->Font()->SetSize(8);
+        bar->Font()->SetSize(8);
+        EXPECT_EQ(width(), narrow);
+        EXPECT_EQ(bar->GetButtonHeight(0), low);
+    }
+}
+
 TEST_F(NavBarTest, TheHitTestKeepsToThePageAreaAndTheVisibleButtons) {
     auto* bar = MakeBar(100, 200);
     AddPage(bar, "One", 6);

@@ -1,0 +1,238 @@
+#include "raster/Resamplers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/core/TypInfo.h"
+#include "raster/KernelResample.h"
+#include "raster/Kernels.h"
+#include "raster/LowLevel.h"
+
+namespace {
+
+const char* const kKernelModeNames[] = {"kmDynamic", "kmTableNearest", "kmTableLinear"};
+
+} // namespace
+
+const TEnumType kKernelModeType(kKernelModeNames);
+
+namespace {
+// The most weights a point-sampling table may hold (1 GB of them).
+constexpr std::int64_t kMaxTableWeights = std::int64_t{1} << 28;
+} // namespace
+
+TKernelResampler::TKernelResampler(TBitmap32* bitmap)
+    : TBitmap32Resampler(bitmap), kernel_(new TBoxKernel()) {}
+
+TKernelResampler::~TKernelResampler() {
+    kernel_->Free();
+}
+
+const TPropList& TKernelResampler::PublishedProperties() {
+    static const TPropList list =
+        TPropList(TInherited::PublishedProperties())
+            .String("KernelClassName", &TKernelResampler::KernelClassName,
+                    &TKernelResampler::SetKernelClassName)
+            .Class("Kernel", &TKernelResampler::KernelObject, &TKernelResampler::SetKernelObject)
+            .Enum("KernelMode", kKernelModeType, &TKernelResampler::KernelMode,
+                  &TKernelResampler::SetKernelMode)
+            .Default(kmDynamic)
+            .Integer("TableSize", &TKernelResampler::TableSize, &TKernelResampler::SetTableSize)
+            .Default(32);
+    return list;
+}
+
+TObject* TKernelResampler::KernelObject() const noexcept {
+    return kernel_;
+}
+
+void TKernelResampler::SetKernelObject(TObject* kernel) {
+    SetKernel(dynamic_cast<TCustomKernel*>(kernel));
+}
+
+void TKernelResampler::SetKernel(TCustomKernel* kernel) {
+    if (kernel == nullptr || kernel == kernel_)
+        return;
+    TCustomKernel* old = kernel_;
+    kernel_ = kernel;
+    old->Free();
+    Changed();
+}
+
+std::string TKernelResampler::KernelClassName() const {
+    return kernel_->ClassName();
+}
+
+void TKernelResampler::SetKernelClassName(const std::string& name) {
+    if (name.empty() || name == KernelClassName())
+        return;
+    const TClass cls = KernelRegistry().Find(name);
+    if (cls == nullptr)
+        return;
+    TCustomKernel* made = TCustomKernelClass(cls).Create();
+    TCustomKernel* old = kernel_;
+    kernel_ = made;
+    old->Free();
+    Changed();
+}
+
+void TKernelResampler::SetKernelMode(TKernelMode mode) {
+    if (mode != kernelMode_) {
+        kernelMode_ = mode;
+        Changed();
+    }
+}
+
+void TKernelResampler::SetTableSize(int size) {
+    if (size < 2)
+        size = 2;
+    // The sampling's table holds (2r + 1) x (size + 1) weights; a size that would overflow it
+    // (from a form, say) is refused here, where it is set.
+    const double radius = std::ceil(double(kernel_->GetWidth()));
+    if ((2 * radius + 1) * (double(size) + 1) > double(kMaxTableWeights))
+        throw EBitmapException("Kernel table size too large");
+    if (size != tableSize_) {
+        tableSize_ = size;
+        Changed();
+    }
+}
+
+void TKernelResampler::Changed() {
+    // Every writer tells of its change here: what PrepareSampling computed may be stale.
+    prepared_ = false;
+    TBitmap32Resampler::Changed();
+}
+
+double TKernelResampler::Width() {
+    return kernel_->GetWidth();
+}
+
+void TKernelResampler::Resample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip,
+                                TBitmap32* src, const TRect& srcRect, TDrawMode combineOp,
+                                const TPixelCombineEvent& combineCallBack) {
+    KernelResample(dst, dstRect, dstClip, src, srcRect, *kernel_, combineOp, combineCallBack);
+}
+
+// The point sampling: weights per axis, from the kernel or from its table.
+
+void TKernelResampler::PrepareSampling() {
+    TBitmap32Resampler::PrepareSampling();
+    if (bitmap_ != nullptr)
+        outerColor_ = bitmap_->OuterColor();
+    const double width = std::ceil(double(kernel_->GetWidth()));
+    // The footprint of a point: a kernel too wide for one (from form data) is refused here.
+    if (!(width >= 0 && width < 4096))
+        throw EBitmapException("Resampling kernel too wide");
+    radius_ = static_cast<int>(width);
+    const int n = 2 * radius_ + 1;
+    columnWeights_.assign(static_cast<std::size_t>(n), 0);
+    rowWeights_.assign(static_cast<std::size_t>(n), 0);
+    table_.clear();
+    if (kernelMode_ != kmDynamic) {
+        const int rows = tableSize_ + 1;
+        // The table size was checked against the kernel of its day; the kernel may have grown
+        // since, so the product is checked again where it is allocated.
+        if (std::int64_t{rows} * n > kMaxTableWeights)
+            throw EBitmapException("Kernel table size too large");
+        table_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < rows; ++i) {
+            int* row = &table_[static_cast<std::size_t>(i) * static_cast<std::size_t>(n)];
+            int sum = 0;
+            for (int j = -radius_; j <= radius_; ++j) {
+                const float at = static_cast<float>(j + double(i) / (tableSize_ - 1));
+                row[j + radius_] =
+                    static_cast<int>(std::nearbyint(double(kernel_->Filter(at)) * 256));
+                sum += row[j + radius_];
+            }
+            row[radius_] += 256 - sum;
+        }
+    }
+    prepared_ = true;
+    preparedKernelChanges_ = kernel_->Changes();
+}
+
+void TKernelResampler::FinalizeSampling() {
+    std::vector<int>().swap(table_);
+    std::vector<int>().swap(columnWeights_);
+    std::vector<int>().swap(rowWeights_);
+    prepared_ = false;
+}
+
+void TKernelResampler::AxisWeights(double d, int* out) {
+    const int n = 2 * radius_ + 1;
+    int sum = 0;
+    for (int i = -radius_; i <= radius_; ++i) {
+        int w = 0;
+        switch (kernelMode_) {
+        case kmDynamic:
+            w = static_cast<int>(
+                std::nearbyint(double(kernel_->Filter(static_cast<float>(i + d))) * 256));
+            break;
+        case kmTableNearest: {
+            const int row = static_cast<int>(std::nearbyint(d * (tableSize_ - 1)));
+            w = table_[static_cast<std::size_t>(std::clamp(row, 0, tableSize_)) * n +
+                       (i + radius_)];
+            break;
+        }
+        case kmTableLinear: {
+            const auto pos =
+                static_cast<std::int64_t>(std::nearbyint(d * (tableSize_ - 1) * 65536));
+            const int row =
+                static_cast<int>(std::clamp<std::int64_t>(pos >> 16, 0, tableSize_ - 1));
+            const int a = table_[static_cast<std::size_t>(row) * n + (i + radius_)];
+            const int b = table_[static_cast<std::size_t>(row + 1) * n + (i + radius_)];
+            w = a + static_cast<int>(((pos & 0xFFFF) * (b - a) + 0x7FFF) >> 16);
+            break;
+        }
+        }
+        out[i + radius_] = w;
+        sum += w;
+    }
+    out[radius_] += 256 - sum;
+}
+
+TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
+    if (bitmap_ == nullptr)
+        throw EBitmapException("Resampler bitmap is nil");
+    if (!prepared_ || preparedKernelChanges_ != kernel_->Changes())
+        PrepareSampling();
+    // Far outside any bitmap the footprint cannot meet it: the outer colour, as for pamSafe.
+    if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))
+        return outerColor_;
+    const double fx = std::ceil(x), fy = std::ceil(y);
+    const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+    const TRect clip = clipRect_;
+    if (pixelAccessMode_ == pamSafe &&
+        (cx < clip.Left || cx >= clip.Right || cy < clip.Top || cy >= clip.Bottom))
+        return outerColor_;
+    if (pixelAccessMode_ == pamWrap && RectIsEmpty(clip))
+        return outerColor_;
+    AxisWeights(fx - x, columnWeights_.data());
+    AxisWeights(fy - y, rowWeights_.data());
+    const TWrapProc wrap = WrapProcs[bitmap_->WrapMode()];
+    std::int64_t sums[4] = {0x8000, 0x8000, 0x8000, 0x8000};
+    for (int j = -radius_; j <= radius_; ++j) {
+        int py = cy + j;
+        if (pixelAccessMode_ == pamSafe && (py < clip.Top || py >= clip.Bottom))
+            continue;
+        if (pixelAccessMode_ == pamWrap)
+            py = wrap(py, clip.Top, clip.Bottom - 1);
+        const int wy = rowWeights_[static_cast<std::size_t>(j + radius_)];
+        for (int i = -radius_; i <= radius_; ++i) {
+            int px = cx + i;
+            if (pixelAccessMode_ == pamSafe && (px < clip.Left || px >= clip.Right))
+                continue;
+            if (pixelAccessMode_ == pamWrap)
+                px = wrap(px, clip.Left, clip.Right - 1);
+            const std::int64_t w =
+                std::int64_t{columnWeights_[static_cast<std::size_t>(i + radius_)]} * wy;
+            const TColor32 p = bitmap_->Pixel(px, py);
+            for (int k = 0; k < 4; ++k)
+                sums[k] += w * ((p >> (8 * k)) & 0xFF);
+        }
+    }
+    TColor32 c = 0;
+    for (int k = 0; k < 4; ++k)
+        c |= static_cast<TColor32>(std::clamp<std::int64_t>(sums[k] >> 16, 0, 255)) << (8 * k);
+    return c;
+}
