@@ -25,61 +25,9 @@ namespace {
 const char* const kWebPage = "https://quorvane.example.org/";
 const char* const kMailAddress = "quorvane@example.org";
 
-// The tool bar's pictures (24 x 24): refresh, desktops 1 to 4, move, add, remove, close, add to
-// all, in this order.
+// The tool bar's pictures (24 x 24), in this order: refresh, desktops 1 to 4, move, add, remove,
+// close, add to all.
 enum TToolImage { tiRefresh, tiDesk1, tiMove = 5, tiCopy, tiRemove, tiClose, tiFavor };
-
-constexpr TColor kMask = 0x00FF00FF;
-constexpr TColor kInk = 0x00704010;
-
-TPoint P(int x, int y) {
-    return TPoint{x, y};
-}
-
-// One simple glyph, drawn so that the bar needs no picture files.
-void DrawGlyph(TCanvas* c, TToolImage image) {
-    c->Brush()->SetColor(kInk);
-    c->Pen()->SetColor(kInk);
-    c->Pen()->SetWidth(3);
-    switch (image) {
-    case tiRefresh: // a circle with an arrow head
-        c->Brush()->SetColor(kMask);
-        c->Ellipse(4, 4, 20, 20);
-        c->Brush()->SetColor(kInk);
-        c->Pen()->SetWidth(1);
-        c->Polygon({P(14, 1), P(22, 6), P(14, 10)});
-        break;
-    case tiMove: // an arrow to the right
-        c->Pen()->SetWidth(1);
-        c->Polygon({P(2, 9), P(12, 9), P(12, 3), P(22, 12), P(12, 21), P(12, 15), P(2, 15)});
-        break;
-    case tiCopy: // a plus
-        c->Pen()->SetWidth(1);
-        c->FillRect(TRect{9, 3, 15, 21});
-        c->FillRect(TRect{3, 9, 21, 15});
-        break;
-    case tiRemove: // a minus
-        c->FillRect(TRect{3, 9, 21, 15});
-        break;
-    case tiClose: // a cross
-        c->MoveTo(5, 5);
-        c->LineTo(19, 19);
-        c->MoveTo(19, 5);
-        c->LineTo(5, 19);
-        break;
-    case tiFavor: // a star
-        c->Pen()->SetWidth(1);
-        c->Polygon({P(12, 1), P(15, 9), P(23, 9), P(17, 14), P(19, 22), P(12, 17), P(5, 22),
-                    P(7, 14), P(1, 9), P(9, 9)});
-        break;
-    default:
-        break;
-    }
-}
-
-void AddGlyph(TCustomImageList* list, TToolImage image) {
-    AddDrawnImage(list, kMask, [image](TCanvas* c) { DrawGlyph(c, image); });
-}
 
 } // namespace
 
@@ -140,15 +88,14 @@ void TForm1::CreateWindowActions() {
 void TForm1::CreateToolBar(TWinControl* page) {
     ToolBarImages = TTreeImageList::CreateWithSize<TTreeImageList>(this, 24, 24);
     ToolBarImages->SetName("ToolBarImages");
-    AddGlyph(ToolBarImages, tiRefresh);
+    // The desktops' places hold a minus until their icons replace it.
+    LoadProgramImages(ToolBarImages, "TOOLBARIMAGES");
     for (int desk = 1; desk <= 4; ++desk) {
         TIcon icon;
-        if (!LoadProgramIcon(&icon, "DESK" + std::to_string(desk)) ||
-            ToolBarImages->AddIcon(&icon) < 0)
-            AddGlyph(ToolBarImages, tiRemove);
+        const int place = tiDesk1 + desk - 1;
+        if (place < ToolBarImages->Count() && LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
+            ToolBarImages->ReplaceIcon(place, &icon);
     }
-    for (TToolImage image : {tiMove, tiCopy, tiRemove, tiClose, tiFavor})
-        AddGlyph(ToolBarImages, image);
 
     ToolBar1 = Create<TToolBar>(this);
     ToolBar1->SetName("ToolBar1");

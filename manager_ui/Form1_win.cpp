@@ -193,105 +193,8 @@ void TForm1::Help1Click(TObject*) {
     HelpRouter1->ShowHelpContents();
 }
 
-namespace {
-
-constexpr TColor kLargeMask = 0x00FF00FF;
-
-// The side bar's pictures (48 x 48), drawn so that the window needs no picture files:
-// desktops, settings, wallpapers, about.
-void DrawLargeImage(TCanvas* c, int image) {
-    c->Pen()->SetColor(0x00503010);
-    switch (image) {
-    case 0: { // four screens
-        const TColor colours[4] = {0x00D06F2F, 0x004F9E2E, 0x001E7AD0, 0x00C23F9B};
-        for (int i = 0; i < 4; ++i) {
-            const int x = 4 + (i % 2) * 21, y = 5 + (i / 2) * 20;
-            c->Brush()->SetColor(0x00503010);
-            c->FillRect(TRect{x, y, x + 19, y + 16});
-            c->Brush()->SetColor(colours[i]);
-            c->FillRect(TRect{x + 2, y + 2, x + 17, y + 14});
-        }
-        break;
-    }
-    case 1: // three sliders
-        for (int i = 0; i < 3; ++i) {
-            const int y = 10 + i * 14;
-            c->Brush()->SetColor(0x00707070);
-            c->FillRect(TRect{6, y, 42, y + 3});
-            const int knob = 12 + ((i * 11) % 24);
-            c->Brush()->SetColor(0x00D06F2F);
-            c->FillRect(TRect{knob, y - 5, knob + 7, y + 8});
-        }
-        break;
-    case 2: // a framed landscape with a sun
-        c->Brush()->SetColor(0x00503010);
-        c->FillRect(TRect{3, 7, 45, 41});
-        c->Brush()->SetColor(0x00F0C890);
-        c->FillRect(TRect{6, 10, 42, 38});
-        c->Brush()->SetColor(0x0030C0F0);
-        c->Pen()->SetColor(0x0030C0F0);
-        c->Ellipse(30, 13, 38, 21);
-        c->Brush()->SetColor(0x00408030);
-        c->Pen()->SetColor(0x00408030);
-        c->Polygon({TPoint{6, 38}, TPoint{18, 20}, TPoint{28, 32}, TPoint{34, 26}, TPoint{42, 38}});
-        break;
-    default: // a round "i"
-        c->Brush()->SetColor(0x00C06020);
-        c->Pen()->SetColor(0x00C06020);
-        c->Ellipse(4, 4, 44, 44);
-        c->Brush()->SetColor(0x00FFFFFF);
-        c->FillRect(TRect{21, 12, 27, 18});
-        c->FillRect(TRect{21, 21, 27, 37});
-        break;
-    }
-}
-
-} // namespace
 
 namespace {
-
-constexpr TColor kMenuMask = 0x00FF00FF;
-
-// The menus' pictures (16 x 16): help contents, web page, refresh, exit, about.
-void DrawMenuImage(TCanvas* c, int image) {
-    const TColor ink = 0x00803010;
-    c->Brush()->SetColor(ink);
-    c->Pen()->SetColor(ink);
-    switch (image) {
-    case 0: // a book
-        c->FillRect(TRect{3, 2, 13, 14});
-        c->Brush()->SetColor(0x00FFFFFF);
-        c->FillRect(TRect{5, 4, 11, 6});
-        break;
-    case 1: // a globe
-        c->Brush()->SetColor(0x00D08030);
-        c->Ellipse(1, 1, 15, 15);
-        c->Pen()->SetColor(0x00FFFFFF);
-        c->MoveTo(1, 8);
-        c->LineTo(15, 8);
-        c->MoveTo(8, 1);
-        c->LineTo(8, 15);
-        break;
-    case 2: // a ring with an arrow head
-        c->Brush()->SetColor(kMenuMask);
-        c->Pen()->SetWidth(2);
-        c->Ellipse(3, 3, 13, 13);
-        c->Pen()->SetWidth(1);
-        c->Brush()->SetColor(ink);
-        c->Polygon({TPoint{9, 0}, TPoint{15, 4}, TPoint{9, 7}});
-        break;
-    case 3: // a door with an arrow
-        c->FillRect(TRect{2, 1, 9, 15});
-        c->Polygon({TPoint{9, 5}, TPoint{15, 8}, TPoint{9, 11}});
-        break;
-    default: // a round "i"
-        c->Ellipse(1, 1, 15, 15);
-        c->Brush()->SetColor(0x00FFFFFF);
-        c->FillRect(TRect{7, 4, 9, 6});
-        c->FillRect(TRect{7, 7, 9, 12});
-        break;
-    }
-}
 
 // The menu bar's colours: its style's, with the item under the pointer and the bar's free width
 // in the bar's own cream, and the item whose menu is open in the system's button face.
@@ -311,8 +214,8 @@ const TActionBarColorMap& MenuBarColors(const TActionBarStyle& Style) {
 void TForm1::CreateMenuBar() {
     MMenuImgList = TCustomImageList::CreateWithSize<TImageList>(this, 16, 16);
     MMenuImgList->SetName("MMenuImgList");
-    for (int image = 0; image < 5; ++image)
-        AddDrawnImage(MMenuImgList, kMenuMask, [image](TCanvas* c) { DrawMenuImage(c, image); });
+    // Help contents, web page, refresh, exit, about.
+    LoadProgramImages(MMenuImgList, "MENUIMAGES");
     ActMan->Images = MMenuImgList;
     RefreshAct->SetImageIndex(2);
     ExitAct->SetImageIndex(3);
@@ -372,9 +275,8 @@ void TForm1::ActionMainMenuBar1Popup(TActionClientItem* Client) {
 void TForm1::CreateSideBar() {
     TBLargeImageList = TCustomImageList::CreateWithSize<TImageList>(this, 48, 48);
     TBLargeImageList->SetName("TBLargeImageList");
-    for (int image = 0; image < 4; ++image)
-        AddDrawnImage(TBLargeImageList, kLargeMask,
-                      [image](TCanvas* c) { DrawLargeImage(c, image); });
+    // Desktops, settings, wallpapers, about.
+    LoadProgramImages(TBLargeImageList, "SIDEBARIMAGES");
     TkNavBar1 = Create<TTkNavBar>(this);
     TkNavBar1->SetName("TkNavBar1");
     TkNavBar1->SetAlign(alLeft);

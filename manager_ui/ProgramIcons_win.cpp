@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "controls/TkImageList_win.h"
 #include "framework/controls/ImageList_win.h"
-#include "framework/graphics/Bitmap_win.h"
-#include "framework/graphics/Canvas_win.h"
+#include "framework/core/ResourceStream.h"
 #include "framework/graphics/Icon_win.h"
 
 bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept {
@@ -16,11 +16,17 @@ bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept {
     }
 }
 
-void AddDrawnImage(TCustomImageList* list, TColor mask, const std::function<void(TCanvas*)>& draw) {
-    TBitmap bitmap;
-    bitmap.SetSize(list->Width(), list->Height());
-    bitmap.Canvas()->Brush()->SetColor(mask);
-    bitmap.Canvas()->FillRect(TRect{0, 0, list->Width(), list->Height()});
-    draw(bitmap.Canvas());
-    list->AddMasked(&bitmap, mask);
+bool LoadProgramImages(TCustomImageList* list, const std::string& name) noexcept {
+    try {
+        TResourceStream stream(reinterpret_cast<TInstanceHandle>(GetModuleHandleA(nullptr)),
+                               TResourceName(name), kResourceTypeRcData);
+        // The toolkit's list reads through its own reader, which keeps its own error.
+        if (auto* toolkit = dynamic_cast<TTkImageList*>(list))
+            toolkit->ReadImageData(stream);
+        else
+            list->ReadData(stream);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "framework/core/Types.h"
-
-class TCanvas;
 class TCustomImageList;
 class TIcon;
 
@@ -14,6 +10,7 @@ class TIcon;
 // never stops for a picture.
 bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept;
 
-// Adds to `list` a picture that `draw` paints on a bitmap of the list's size filled with `mask`,
-// the colour that stays transparent: the window's pictures are drawn, not read from files.
-void AddDrawnImage(TCustomImageList* list, TColor mask, const std::function<void(TCanvas*)>& draw);
+// Replaces the images of `list` by the image list stored with the program as the data resource
+// `name` (the image-list stream format, which the tools write). A missing or damaged resource
+// leaves the list as it was and answers false.
+bool LoadProgramImages(TCustomImageList* list, const std::string& name) noexcept;

@@ -4,306 +4,10 @@
 
 #include "framework/core/AliveScope.h"
 #include "framework/graphics/Canvas_win.h"
-#include "framework/gui/Messages.h"
 #include "framework/gui/Screen_win.h"
-#include "framework/gui/UtilityWindow_win.h"
-#include "raster/MicroTiles.h"
+#include "raster/ImageOrphans_win.h"
 #include "raster/RasterTypes.h"
 #include "raster/Resamplers.h"
-
-// --- paint box ---
-
-TCustomPaintBox32::TCustomPaintBox32(TComponent* AOwner) : TCustomControl(AOwner) {
-    buffer_ = new TBitmap32();
-    invalidRects_ = new TRectList();
-    optimizer_ = new TMicroTilesRepaintOptimizer(buffer_, invalidRects_);
-    SetHeight(192);
-    SetWidth(192);
-}
-
-TCustomPaintBox32::~TCustomPaintBox32() {
-    delete optimizer_;
-    optimizer_ = nullptr;
-    delete invalidRects_;
-    invalidRects_ = nullptr;
-    buffer_->Free();
-    buffer_ = nullptr;
-}
-
-TRect TCustomPaintBox32::GetViewportRect() {
-    return Rect(0, 0, Width(), Height());
-}
-
-void TCustomPaintBox32::SetRepaintMode(TRepaintMode Value) {
-    if (optimizer_ == nullptr)
-        return;
-    switch (Value) {
-    case rmOptimizer:
-        buffer_->OnAreaChanged =
-            TAreaChangedEvent(optimizer_, &TCustomRepaintOptimizer::AreaUpdateHandler);
-        break;
-    case rmDirect:
-        buffer_->OnAreaChanged =
-            TAreaChangedEvent(this, &TCustomPaintBox32::HandleBufferAreaDirect);
-        break;
-    case rmFull:
-        buffer_->OnAreaChanged = nullptr;
-        break;
-    }
-    optimizer_->SetEnabled(Value == rmOptimizer);
-    repaintMode_ = Value;
-    Invalidate();
-}
-
-bool TCustomPaintBox32::CustomRepaint() {
-    return optimizer_->Enabled() && !ForceFullRepaint && optimizer_->UpdatesAvailable();
-}
-
-bool TCustomPaintBox32::InvalidRectsAvailable() {
-    return true;
-}
-
-void TCustomPaintBox32::DoPrepareInvalidRects() {
-    if (optimizer_->Enabled() && !ForceFullRepaint)
-        optimizer_->PerformOptimization();
-}
-
-void TCustomPaintBox32::DoPaintBuffer() {
-    if (ForceFullRepaint) {
-        ForceFullRepaint = false;
-        invalidRects_->Clear();
-    } else {
-        DoPrepareInvalidRects();
-    }
-    bufferValid_ = true;
-}
-
-void TCustomPaintBox32::DoPaintGDIOverlay() {
-    if (OnGDIOverlay)
-        OnGDIOverlay(this);
-}
-
-void TCustomPaintBox32::BufferResized(int, int) {
-    if (optimizer_->Enabled())
-        optimizer_->BufferResizedHandler(buffer_->Width(), buffer_->Height());
-}
-
-void TCustomPaintBox32::ForceFullInvalidate() {
-    if (optimizer_->Enabled())
-        optimizer_->Reset();
-    ForceFullRepaint = true;
-    Invalidate();
-}
-
-void TCustomPaintBox32::MouseEnter() {
-    mouseInControl_ = true;
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TCustomPaintBox32::MouseLeave() {
-    mouseInControl_ = false;
-    if (OnMouseLeave)
-        OnMouseLeave(this);
-}
-
-void TCustomPaintBox32::Invalidate() {
-    bufferValid_ = false;
-    TCustomControl::Invalidate();
-}
-
-void TCustomPaintBox32::Loaded() {
-    bufferValid_ = false;
-    TCustomControl::Loaded();
-}
-
-void TCustomPaintBox32::Resize() {
-    ResizeBuffer();
-    bufferValid_ = false;
-    TCustomControl::Resize();
-}
-
-void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (ComponentState().Contains(csDesigning))
-        ResizeBuffer();
-    bufferValid_ = false;
-}
-
-void TCustomPaintBox32::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Options.Contains(pboAutoFocus) && CanFocus())
-        SetFocus();
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TCustomPaintBox32::ResizeBuffer() {
-    if (buffer_ == nullptr)
-        return;
-    const TRect viewport = GetViewportRect();
-    const int w = BufferExtent(buffer_->Width(), viewport.Width(), BufferOversize);
-    const int h = BufferExtent(buffer_->Height(), viewport.Height(), BufferOversize);
-    if (w == buffer_->Width() && h == buffer_->Height())
-        return;
-    const int oldWidth = buffer_->Width(), oldHeight = buffer_->Height();
-    buffer_->Lock();
-    try {
-        buffer_->SetSize(w, h);
-    } catch (...) {
-        buffer_->Unlock();
-        throw;
-    }
-    buffer_->Unlock();
-    BufferResized(oldWidth, oldHeight);
-    ForceFullInvalidate();
-}
-
-void TCustomPaintBox32::HandleBufferAreaDirect(TObject*, const TRect& Area, std::uint32_t) {
-    invalidRects_->Add(Area);
-    if (!ControlState.Contains(csCustomPaint))
-        Repaint();
-}
-
-void TCustomPaintBox32::Paint() {
-    if (optimizer_->Enabled())
-        optimizer_->BeginPaint();
-    if (!bufferValid_)
-        DoPaintBuffer();
-    HDC target = Canvas()->Handle();
-    buffer_->Lock();
-    try {
-        HDC source = buffer_->Handle();
-        if (invalidRects_->Count() == 0) {
-            const TRect v = GetViewportRect();
-            BitBlt(target, v.Left, v.Top, v.Width(), v.Height(), source, v.Left, v.Top, SRCCOPY);
-        } else {
-            for (int i = 0; i < invalidRects_->Count(); ++i) {
-                const TRect& r = *invalidRects_->Items(i);
-                BitBlt(target, r.Left, r.Top, r.Width(), r.Height(), source, r.Left, r.Top,
-                       SRCCOPY);
-            }
-        }
-    } catch (...) {
-        buffer_->Unlock();
-        throw;
-    }
-    buffer_->Unlock();
-    DoPaintGDIOverlay();
-    if (optimizer_->Enabled())
-        optimizer_->EndPaint();
-    invalidRects_->Clear();
-    ForceFullRepaint = false;
-}
-
-void TCustomPaintBox32::WndProc(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_PAINT:
-        if (CustomRepaint()) {
-            if (InvalidRectsAvailable())
-                Paint();
-            else if (HandleAllocated())
-                InvalidateRect(Handle(), nullptr, FALSE);
-        }
-        break;
-    case WM_ERASEBKGND:
-        Message.Result = 1;
-        return;
-    case WM_GETDLGCODE:
-        TCustomControl::WndProc(Message);
-        if (Options.Contains(pboWantArrowKeys))
-            Message.Result |= DLGC_WANTARROWS;
-        else
-            Message.Result &= ~static_cast<LRESULT>(DLGC_WANTARROWS);
-        return;
-    case CM_MOUSEENTER:
-        TCustomControl::WndProc(Message);
-        MouseEnter();
-        return;
-    case CM_MOUSELEAVE:
-        MouseLeave();
-        TCustomControl::WndProc(Message);
-        return;
-    case CM_INVALIDATE:
-        if (CustomRepaint() && HandleAllocated()) {
-            PostMessageA(Handle(), WM_PAINT, 0, 0);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    TCustomControl::WndProc(Message);
-}
-
-// --- image control ---
-
-namespace {
-
-// Bitmap notifications running now (the image's handlers for its bitmap), and the bitmaps of
-// images freed by a handler inside one: such a bitmap is still running its own notifying code,
-// so it is freed later, once no notification runs (GUI thread only).
-int gBitmapNotifications = 0;
-std::vector<TBitmap32*> gOrphanBitmaps;
-
-void FreeOrphanBitmaps() noexcept {
-    if (gBitmapNotifications != 0)
-        return;
-    std::vector<TBitmap32*> orphans;
-    orphans.swap(gOrphanBitmaps);
-    for (TBitmap32* b : orphans) {
-        try {
-            b->Free();
-        } catch (...) {
-        }
-    }
-}
-
-// An orphan waits only until its notification has returned: a message posted to a hidden window
-// when it is orphaned frees it at the thread's next message, whichever loop runs (the band's is
-// the shell's). The window goes once nothing is left to free.
-constexpr UINT kFreeOrphans = WM_APP + 0x3A1;
-HWND gOrphanSweeper = nullptr;
-
-void DestroyOrphanSweeper() noexcept {
-    HWND window = gOrphanSweeper;
-    gOrphanSweeper = nullptr;
-    DestroyUtilityWindow(window);
-}
-
-struct TOrphanSweeper : TObject {
-    void Proc(TMessage& Message) {
-        if (Message.Msg != kFreeOrphans) {
-            Message.Result = DefWindowProcA(gOrphanSweeper, Message.Msg, Message.WParam,
-                                            Message.LParam);
-            return;
-        }
-        if (gBitmapNotifications != 0) {
-            PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
-            return;
-        }
-        FreeOrphanBitmaps();
-        DestroyOrphanSweeper();
-    }
-};
-TOrphanSweeper gSweeperMethods;
-
-void SweepOrphansSoon() noexcept {
-    try {
-        if (gOrphanSweeper == nullptr)
-            gOrphanSweeper =
-                CreateUtilityWindow(TWndMethod(&gSweeperMethods, &TOrphanSweeper::Proc));
-        PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
-    } catch (...) {
-        // No window: the orphan goes with the next image control made or freed, or at the end.
-    }
-}
-
-} // namespace
-
-void FreeImageOrphans() noexcept {
-    FreeOrphanBitmaps();
-    if (gOrphanBitmaps.empty())
-        DestroyOrphanSweeper();
-}
 
 // Runs a handler that may free the control; a scope around one of the bitmap's notifications
 // says so, and the bitmap then outlives the image until the notification has returned.
@@ -312,11 +16,11 @@ public:
     explicit TImageAliveScope(TCustomImage32* image, bool bitmapNotification = false) noexcept
         : TAliveScope(image->DestroyedSlot()), notification_(bitmapNotification) {
         if (notification_)
-            ++gBitmapNotifications;
+            image_orphans::NotificationStarted();
     }
     ~TImageAliveScope() {
         if (notification_)
-            --gBitmapNotifications;
+            image_orphans::NotificationEnded();
     }
     TImageAliveScope(const TImageAliveScope&) = delete;
     TImageAliveScope& operator=(const TImageAliveScope&) = delete;
@@ -328,7 +32,7 @@ private:
 TCustomImage32::TCustomImage32(TComponent* AOwner) : TCustomPaintBox32(AOwner) {
     ControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
                                  csOpaque,          csDoubleClicks, csReplicatable};
-    FreeOrphanBitmaps();
+    image_orphans::FreeWaiting();
     bitmap_ = new TBitmap32();
     bitmap_->OnResize = TNotifyEvent(this, &TCustomImage32::HandleBitmapResize);
     layers_ = new TLayerCollection(this);
@@ -355,14 +59,12 @@ TCustomImage32::~TCustomImage32() {
     bitmap_->OnResize = nullptr;
     bitmap_->OnChange = nullptr;
     bitmap_->OnAreaChanged = nullptr;
-    if (insideHandler && gBitmapNotifications > 0) {
-        gOrphanBitmaps.push_back(bitmap_);
-        SweepOrphansSoon();
-    } else {
+    if (insideHandler && image_orphans::NotificationRunning())
+        image_orphans::Adopt(bitmap_);
+    else
         bitmap_->Free();
-    }
     bitmap_ = nullptr;
-    FreeOrphanBitmaps();
+    image_orphans::FreeWaiting();
 }
 
 void TCustomImage32::InitDefaultStages() {

@@ -275,6 +275,15 @@ int TCustomImageList::AddIcon(TIcon* Image) {
     return index;
 }
 
+void TCustomImageList::ReplaceIcon(int Index, TIcon* Image) {
+    if (!ValidIndex(Index))
+        throw EInvalidOperation("Invalid image list index");
+    if (Image == nullptr || Image->Handle() == nullptr)
+        return;
+    if (ImageList_ReplaceIcon(handle_, Index, Image->Handle()) >= 0)
+        Change();
+}
+
 void TCustomImageList::AddImages(TCustomImageList* Value) {
     if (Value == nullptr || Value == this || !Value->HandleAllocated())
         return;

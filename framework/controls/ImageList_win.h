@@ -98,6 +98,8 @@ public:
     void AddImages(TCustomImageList* Value);
     void Replace(int Index, TBitmap* Image, TBitmap* Mask);
     void ReplaceMasked(int Index, TBitmap* NewImage, TColor MaskColor);
+    // The icon's picture in place of image Index; an icon without a handle changes nothing.
+    void ReplaceIcon(int Index, TIcon* Image);
     void Move(int CurIndex, int NewIndex);
     // Gives Image a new icon handle of its own (its OnChange fires).
     void GetIcon(int Index, TIcon* Image);

@@ -26,12 +26,15 @@
 #include "framework/controls/CheckBox_win.h"
 #include "framework/controls/ComboBox_win.h"
 #include "framework/controls/HotKey_win.h"
+#include "framework/controls/ImageList_win.h"
 #include "framework/controls/MenuItem_win.h"
 #include "framework/controls/Panel_win.h"
 #include "framework/controls/StatusBar_win.h"
 #include "framework/controls/TreeView_win.h"
 #include "framework/core/ShortCut.h"
 #include "framework/gui/Application_win.h"
+#include "framework/graphics/Bitmap_win.h"
+#include "framework/graphics/Canvas_win.h"
 #include "framework/gui/HintWindow_win.h"
 #include "manager_ui/Form1_win.h"
 #include "raster/Image32_win.h"
@@ -330,6 +333,48 @@ TEST_F(Form1Test, TheLaterPagesGetTheirWindowsWhenFirstShownWithTheStoredSetting
     EXPECT_TRUE(IsWindowVisible(form->WPType->Handle()));
     EXPECT_EQ(SendMessageA(form->WPType->Handle(), CB_GETCURSEL, 0, 0), form->WPType->ItemIndex());
     EXPECT_FALSE(IsWindowVisible(form->CB_NumDesks->Handle()));
+}
+
+// A pixel of image `index` drawn on magenta, which shows where the image is transparent.
+COLORREF ImagePixel(TCustomImageList* list, int index, int x, int y) {
+    TBitmap bitmap;
+    bitmap.SetSize(list->Width(), list->Height());
+    bitmap.Canvas()->Brush()->SetColor(static_cast<TColor>(0x00FF00FF));
+    bitmap.Canvas()->FillRect(TRect{0, 0, list->Width(), list->Height()});
+    list->Draw(bitmap.Canvas(), 0, 0, index);
+    return GetPixel(bitmap.Canvas()->Handle(), x, y);
+}
+
+// The side bar's, the menus' and the tool bar's pictures are the image lists stored with the
+// program; the desktops' places in the tool bar take the desktop icons.
+TEST_F(Form1Test, ThePicturesAreTheImageListsStoredWithTheProgram) {
+    CreateForm();
+    constexpr COLORREF kClear = 0x00FF00FF;
+    struct Case {
+        TCustomImageList* list;
+        int size, count, index, x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {form->TBLargeImageList, 48, 4, 0, 10, 10, 0x00D06F2F}, // the first of four screens
+        {form->TBLargeImageList, 48, 4, 0, 0, 0, kClear},
+        {form->TBLargeImageList, 48, 4, 3, 24, 30, 0x00FFFFFF}, // the "i" on its disc
+        {form->MMenuImgList, 16, 5, 3, 4, 8, 0x00803010},       // the door
+        {form->MMenuImgList, 16, 5, 3, 14, 1, kClear},
+        {form->ToolBarImages, 24, 10, 0, 12, 12, kClear},       // inside the refresh ring
+        {form->ToolBarImages, 24, 10, 5, 7, 12, 0x00704010},    // the move arrow's shaft
+        {form->ToolBarImages, 24, 10, 7, 12, 12, 0x00704010},   // the minus
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->Name() + " " + std::to_string(c.index));
+        ASSERT_EQ(c.list->Count(), c.count);
+        EXPECT_EQ(c.list->Width(), c.size);
+        EXPECT_EQ(c.list->Height(), c.size);
+        EXPECT_EQ(ImagePixel(c.list, c.index, c.x, c.y), c.colour);
+    }
+    // A desktop's place shows its icon, not the minus kept for an icon that cannot be loaded.
+    for (int desk = 1; desk <= 4; ++desk)
+        EXPECT_NE(ImagePixel(form->ToolBarImages, desk, 12, 12), 0x00704010u) << desk;
 }
 
 // The user's wallpaper values under "Control Panel\\Desktop", put back as they were.
