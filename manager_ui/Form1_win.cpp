@@ -85,6 +85,9 @@ TForm1::TForm1(TComponent* AOwner)
     SetConstraints(limits);
     Position = poScreenCenter;
     Scaled = false;
+    // The window starts hidden and may never be opened in a session: its controls get their
+    // windows when it is first shown.
+    ControlWindowsWaitUntilShown = true;
     Font()->SetName("Tahoma");
     Font()->SetHeight(-11);
     // Every control with a hint shows it: the controls follow the form's choice.

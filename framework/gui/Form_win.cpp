@@ -321,6 +321,7 @@ void TCustomForm::ShowWindowNow(bool Show) {
         return;
     }
     HWND h = Handle();
+    MakeWaitingWindows();
     if (!shownOnce_) {
         shownOnce_ = true;
         if (Position == poScreenCenter || Position == poDesktopCenter ||
@@ -332,6 +333,18 @@ void TCustomForm::ShowWindowNow(bool Show) {
     DoShow();
     ShowWindow(h, ParentWindow() != nullptr ? SW_SHOWNA : SW_SHOW);
     Perform(CM_SHOWINGCHANGED);
+}
+
+bool TCustomForm::ChildWindowsWait() const {
+    return ControlWindowsWaitUntilShown && !controlWindowsMade_;
+}
+
+void TCustomForm::MakeWaitingWindows() {
+    if (controlWindowsMade_ || !HandleAllocated())
+        return;
+    controlWindowsMade_ = true;
+    if (ControlWindowsWaitUntilShown)
+        CreateChildWindows();
 }
 
 void TCustomForm::Show() {
@@ -530,6 +543,15 @@ void TCustomForm::WndProc(TMessage& Message) {
     case CM_VISIBLECHANGED:
         ShowWindowNow(Visible());
         return;
+    case WM_SHOWWINDOW:
+        // Shown by a call that bypasses Visible (ShowWindow from anywhere).
+        if (Message.WParam != 0)
+            MakeWaitingWindows();
+        break;
+    case WM_WINDOWPOSCHANGING:
+        if ((reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_SHOWWINDOW) != 0)
+            MakeWaitingWindows();
+        break;
     case CM_DIALOGKEY:
         HandleDialogKey(Message);
         return;

@@ -119,6 +119,10 @@ public:
     std::string HelpFile;
     bool TransparentColor = false;
     TColor TransparentColorValue = clNone;
+    // A form that starts hidden may make its controls' windows when it is first shown instead of
+    // with its own: until then it costs one window. A control asked for its window gets it at
+    // once. Set before the form's window is made.
+    bool ControlWindowsWaitUntilShown = false;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -167,8 +171,11 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
     void VisibleChanging() override;
+    bool ChildWindowsWait() const override;
 
 private:
+    // Before the window shows, however it is shown: the controls' windows that waited.
+    void MakeWaitingWindows();
     void ApplyStyles();
     void ShowWindowNow(bool Visible);
     void HandleDialogKey(TMessage& Message);
@@ -182,6 +189,7 @@ private:
     TWinControl* focusedControl_ = nullptr;
     bool active_ = false;
     bool shownOnce_ = false;
+    bool controlWindowsMade_ = false;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = {biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle_ = fsNormal;

@@ -133,12 +133,17 @@ void TWinControl::CreateWnd() {
         throw EInvalidOperation("Error creating window for " + ClassName());
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
     // Children after the parent, in z-order; the first size follows.
+    if (!ChildWindowsWait())
+        CreateChildWindows();
+    lastClientWidth_ = -1;
+    HandleSize();
+}
+
+void TWinControl::CreateChildWindows() {
     for (TControl* child : std::vector<TControl*>(controls_))
         if (auto* w = dynamic_cast<TWinControl*>(child);
             w != nullptr && w->handle_ == nullptr && !w->WindowWaitsUntilShown())
             w->CreateHandle();
-    lastClientWidth_ = -1;
-    HandleSize();
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -191,7 +196,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (w != nullptr && handle_ != nullptr && !ComponentState().Contains(csDestroying)) {
         if (w->handle_ != nullptr)
             ::SetParent(w->handle_, handle_);
-        else if (!w->WindowWaitsUntilShown())
+        else if (!w->WindowWaitsUntilShown() && !ChildWindowsWait())
             w->CreateHandle();
     }
     AControl->InvalidateControl(AControl->Visible(), false);

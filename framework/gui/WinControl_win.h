@@ -130,6 +130,11 @@ protected:
     // True while this control's window is better made when it is first shown or first asked
     // for than with its parent's.
     virtual bool WindowWaitsUntilShown() const { return false; }
+    // True while the windows of all the children wait: made by CreateChildWindows, or one by one
+    // as they are asked for.
+    virtual bool ChildWindowsWait() const { return false; }
+    // Makes the windows the children do not have yet, in z-order, but those that wait themselves.
+    void CreateChildWindows();
     virtual void CreateWindowHandle(const TCreateParams& Params);
     // Overrides run their own before-destroy work, then the base.
     virtual void DestroyWnd();

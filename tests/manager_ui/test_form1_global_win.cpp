@@ -296,28 +296,25 @@ TEST_F(Form1Test, CancelKeepsTheEditsAndReopeningRestoresTheSettings) {
     EXPECT_EQ(form->ActivePage(), 1);
 }
 
-BOOL CALLBACK CountComboBoxes(HWND window, LPARAM count) {
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, "ComboBox") == 0)
-        ++*reinterpret_cast<int*>(count);
+BOOL CALLBACK CountWindows(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
     return TRUE;
 }
 
-// The manager starts hidden: the pages behind the first cost no windows until they are shown, and
-// then show the settings read at the start.
-TEST_F(Form1Test, TheLaterPagesGetTheirWindowsWhenFirstShownWithTheStoredSettings) {
+// The manager starts hidden: its controls cost no windows until it is first shown, and each page
+// gets its windows when it is first shown, then with the settings read at the start and the
+// desktops' nodes added meanwhile.
+TEST_F(Form1Test, TheControlsGetTheirWindowsWhenFirstShownWithWhatWasSetMeanwhile) {
     PutSetting("NumDesks", "3");
     PutSetting("SwitchHotKey", "4");
     CreateForm();
     ASSERT_TRUE(form->HandleAllocated());
-    EXPECT_TRUE(form->TreeView1->HandleAllocated());
-    for (int page = 1; page < 4; ++page) {
-        EXPECT_FALSE(form->Pages[page]->HandleAllocated()) << page;
-    }
-    int combos = 0;
-    EnumChildWindows(form->Handle(), &CountComboBoxes, reinterpret_cast<LPARAM>(&combos));
-    EXPECT_EQ(combos, 0);
+    int windows = 0;
+    EnumChildWindows(form->Handle(), &CountWindows, reinterpret_cast<LPARAM>(&windows));
+    EXPECT_EQ(windows, 0);
+    EXPECT_FALSE(form->TreeView1->HandleAllocated());
+    EXPECT_FALSE(form->StatusBar1->HandleAllocated());
+    EXPECT_EQ(DeskNodes().size(), 3u);
 
     form->Preferences1->Click();
     ASSERT_TRUE(form->CB_NumDesks->HandleAllocated());
@@ -333,6 +330,17 @@ TEST_F(Form1Test, TheLaterPagesGetTheirWindowsWhenFirstShownWithTheStoredSetting
     EXPECT_TRUE(IsWindowVisible(form->WPType->Handle()));
     EXPECT_EQ(SendMessageA(form->WPType->Handle(), CB_GETCURSEL, 0, 0), form->WPType->ItemIndex());
     EXPECT_FALSE(IsWindowVisible(form->CB_NumDesks->Handle()));
+
+    form->Desktops1->Click();
+    ASSERT_TRUE(form->TreeView1->HandleAllocated());
+    const HWND tree = form->TreeView1->Handle();
+    EXPECT_TRUE(IsWindowVisible(tree));
+    EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 4);  // the root and three desktops
+    const auto root = reinterpret_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_NE(SendMessageA(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(root), TVIS_EXPANDED) &
+                  TVIS_EXPANDED,
+              0);
+    EXPECT_EQ(form->StatusBar1->WindowSimpleText(), form->StatusBar1->SimpleText());
 }
 
 // A pixel of image `index` drawn on magenta, which shows where the image is transparent.
@@ -501,6 +509,7 @@ TEST_F(Form1Test, ASwitchShowsTheDesktopInTheStatusBarAndTheNotificationIcon) {
         for (int b = a + 1; b <= 4; ++b)
             ASSERT_NE(DeskIconPixels(a), DeskIconPixels(b)) << "desktops " << a << " and " << b;
     CreateForm();
+    form->Show();  // the status bar's window, which starts with the window
     for (int desk : {2, 1, 3, 0}) {
         SCOPED_TRACE(desk);
         form->Engine().MainProc(desk);
