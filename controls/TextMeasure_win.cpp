@@ -29,5 +29,6 @@ int TTextMeasure::Width(TFont* Font, const std::string& Text) {
         return 0;
     TScopedSelect select(dc, Font->Handle());
     SIZE size{};
-    return GetTextExtentPoint32A(dc, Text.data(), static_cast<int>(Text.size()), &size) ? size.cx : 0;
+    const int length = static_cast<int>(Text.size());
+    return GetTextExtentPoint32A(dc, Text.data(), length, &size) ? size.cx : 0;
 }

@@ -34,7 +34,6 @@ using TTkNavBarCustomDrawEvent = TDelegate<void(
     TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TTkNavBarCustomDrawStage AStage,
     int AIndex, bool ADown, bool AInside, bool& DefaultDraw)>;
 
-
 // The side bar: stacked pages, the headers of the pages up to the active one at the top, the
 // later ones at the bottom, the active page's buttons between them.
 class TTkCustomNavBar : public TTkCustomControl {

@@ -35,7 +35,6 @@ using TAutoCompleteOptions = TSet<TAutoCompleteOption>;
 // it: it never accepts.
 inline constexpr UINT CM_TKPOPUPCLOSEUP = 0xB300;
 
-
 // A one-line edit with a button at its right end. The button, the click key (Alt+Down) and
 // RunButtonAction all come to DoButtonAction; a read-only edit keeps its button idle unless
 // it is kept enabled, and DirectInput off forbids typing but not the button. Edits of one

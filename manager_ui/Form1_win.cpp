@@ -196,7 +196,6 @@ void TForm1::Help1Click(TObject*) {
     HelpRouter1->ShowHelpContents();
 }
 
-
 namespace {
 
 // The menu bar's colours: its style's, with the item under the pointer and the bar's free width

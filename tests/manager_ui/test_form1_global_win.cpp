@@ -209,7 +209,6 @@ TEST_F(Form1Test, RunOnStartupWritesTheQuotedPathAndTakesItAway) {
     RegCloseKey(run);
 }
 
-
 // The shell can end without the band announcing that it goes: the handle is checked again before
 // each post, and a gone band counts as no band.
 TEST_F(Form1Test, ABandThatWentWithoutSayingSoCountsAsNone) {
