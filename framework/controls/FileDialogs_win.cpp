@@ -14,6 +14,30 @@ namespace {
 // Room for a multiple selection of many long names.
 constexpr std::size_t kNameBufferSize = 64 * 1024;
 
+// The common dialogs' library is loaded when a dialog is first asked for: a program that starts
+// often and opens a file dialog seldom does not pay for loading it (and what it brings in) at
+// every start. Null when the library or the function is not there.
+template <class F> F CommonDialogFunction(const char* name) {
+    static const HMODULE library = LoadLibraryA("comdlg32.dll");
+    if (library == nullptr)
+        return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+BOOL RunFileDialog(const char* name, OPENFILENAMEA& Params) {
+    using TFileDialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
+    const auto run = CommonDialogFunction<TFileDialogFunction>(name);
+    if (run == nullptr)
+        throw EFileDialogError("The file dialog is not available");
+    return run(&Params);
+}
+
+DWORD FileDialogError() {
+    using TErrorFunction = DWORD(WINAPI*)();
+    const auto error = CommonDialogFunction<TErrorFunction>("CommDlgExtendedError");
+    return error != nullptr ? error() : 0;
+}
+
 } // namespace
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {
@@ -25,11 +49,11 @@ TOpenDialog::~TOpenDialog() {
 }
 
 BOOL TOpenDialog::RunSystemDialog(OPENFILENAMEA& Params) {
-    return GetOpenFileNameA(&Params);
+    return RunFileDialog("GetOpenFileNameA", Params);
 }
 
 BOOL TSaveDialog::RunSystemDialog(OPENFILENAMEA& Params) {
-    return GetSaveFileNameA(&Params);
+    return RunFileDialog("GetSaveFileNameA", Params);
 }
 
 bool TOpenDialog::Execute() {
@@ -54,7 +78,7 @@ bool TOpenDialog::Execute() {
         chosen = RunSystemDialog(params);
     }
     if (chosen == FALSE) {
-        const DWORD error = CommDlgExtendedError();
+        const DWORD error = FileDialogError();
         if (error != 0)
             throw EFileDialogError(
                 Format("The file dialog failed (error 0x%.4x)", {static_cast<int>(error)}));
