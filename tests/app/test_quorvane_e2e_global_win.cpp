@@ -2,10 +2,15 @@
 // pressed through the input system, other programs' windows from winfarm, and every way it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <windows.h>
+// (after windows.h, which it needs)
+#include <tlhelp32.h>
 
 #include "tests/app/QuorvaneDriver_win.h"
 #include "tests/fixtures/WinFarmClient_win.h"
@@ -87,6 +92,37 @@ TEST_F(QuorvaneE2E, FirstStartShowsTheBandHelpUntilOKWithTheBoxTicked) {
     Program third;
     ASSERT_TRUE(third.WaitReady());
     EXPECT_FALSE(winfarm::PumpUntil([&] { return third.HelpDialog() != nullptr; }, 2000));
+}
+
+// The modules a running program has loaded, lower case.
+std::vector<std::string> LoadedModules(DWORD processId) {
+    std::vector<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    MODULEENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry)) {
+        std::string name = entry.szModule;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+// The program starts often and opens its file dialog seldom: the dialogs' library is not loaded at
+// the start (the wallpaper tests open the dialog itself).
+TEST_F(QuorvaneE2E, TheStartLeavesTheFileDialogsLibraryUnloaded) {
+    Program program;
+    ASSERT_TRUE(program.WaitReady());
+    const std::vector<std::string> modules = LoadedModules(program.Pid());
+    ASSERT_FALSE(modules.empty()) << "no module list for the program";
+    EXPECT_EQ(std::count(modules.begin(), modules.end(), "user32.dll"), 1);
+    EXPECT_EQ(std::count(modules.begin(), modules.end(), "comdlg32.dll"), 0) << "loaded at the start";
+    PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitExit(10000), 0u);
 }
 
 TEST_F(QuorvaneE2E, ASecondStartEndsAtOnceAndARenamedCopyRunsBeside) {
