@@ -59,8 +59,8 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_HOST_UNIX)
 endif()
 
 # The code whose speed the user feels (the pixel rows, blending and resampling, the GIF and JPEG
-# coders, the switch): optimised for speed in an optimised build, where the rest
-# is optimised for size. quorvane_keep_speed(TARGET t SOURCES regex): the target's sources whose
+# coders, the switch): optimised for speed in an optimised build, where the rest is optimised for
+# size. quorvane_keep_speed(TARGET t SOURCES regex): the target's sources whose
 # file names match.
 function(quorvane_keep_speed)
   cmake_parse_arguments(K "" "TARGET;SOURCES" "" ${ARGN})

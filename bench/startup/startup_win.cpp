@@ -121,7 +121,6 @@ bool StartOnce(const Program& program, LARGE_INTEGER frequency, Start& out) {
     return true;
 }
 
-
 // Starts a and b alternately, ten rounds after one that warms the caches; the medians of each.
 struct Pair {
     Start a, b;

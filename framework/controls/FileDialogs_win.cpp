@@ -17,16 +17,15 @@ constexpr std::size_t kNameBufferSize = 64 * 1024;
 // The common dialogs' library is loaded when a dialog is first asked for: a program that starts
 // often and opens a file dialog seldom does not pay for loading it (and what it brings in) at
 // every start. Null when the library or the function is not there.
-template <class F> F CommonDialogFunction(const char* name) {
+FARPROC CommonDialogFunction(const char* name) {
     static const HMODULE library = LoadLibraryA("comdlg32.dll");
-    if (library == nullptr)
-        return nullptr;
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+    return library != nullptr ? GetProcAddress(library, name) : nullptr;
 }
 
 BOOL RunFileDialog(const char* name, OPENFILENAMEA& Params) {
     using TFileDialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
-    const auto run = CommonDialogFunction<TFileDialogFunction>(name);
+    const auto run = reinterpret_cast<TFileDialogFunction>(
+        reinterpret_cast<void (*)()>(CommonDialogFunction(name)));
     if (run == nullptr)
         throw EFileDialogError("The file dialog is not available");
     return run(&Params);
@@ -34,7 +33,8 @@ BOOL RunFileDialog(const char* name, OPENFILENAMEA& Params) {
 
 DWORD FileDialogError() {
     using TErrorFunction = DWORD(WINAPI*)();
-    const auto error = CommonDialogFunction<TErrorFunction>("CommDlgExtendedError");
+    const auto error = reinterpret_cast<TErrorFunction>(
+        reinterpret_cast<void (*)()>(CommonDialogFunction("CommDlgExtendedError")));
     return error != nullptr ? error() : 0;
 }
 
