@@ -14,20 +14,15 @@
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Brush_win.h"
 #include "framework/graphics/Canvas_win.h"
-#include "framework/graphics/Icon_win.h"
 #include "framework/graphics/Pen_win.h"
 #include "framework/gui/Application_win.h"
 #include "manager_ui/Form1_win.h"
-#include "manager_ui/ProgramIcons_win.h"
 
 namespace {
 
 const char* const kWebPage = "https://quorvane.example.org/";
 const char* const kMailAddress = "quorvane@example.org";
 
-// The tool bar's pictures (24 x 24), in this order: refresh, desktops 1 to 4, move, add, remove,
-// close, add to all.
-enum TToolImage { tiRefresh, tiDesk1, tiMove = 5, tiCopy, tiRemove, tiClose, tiFavor };
 
 } // namespace
 
@@ -88,14 +83,6 @@ void TForm1::CreateWindowActions() {
 void TForm1::CreateToolBar(TWinControl* page) {
     ToolBarImages = TTreeImageList::CreateWithSize<TTreeImageList>(this, 24, 24);
     ToolBarImages->SetName("ToolBarImages");
-    // The desktops' places hold a minus until their icons replace it.
-    LoadProgramImages(ToolBarImages, "TOOLBARIMAGES");
-    for (int desk = 1; desk <= 4; ++desk) {
-        TIcon icon;
-        const int place = tiDesk1 + desk - 1;
-        if (place < ToolBarImages->Count() && LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
-            ToolBarImages->ReplaceIcon(place, &icon);
-    }
 
     ToolBar1 = Create<TToolBar>(this);
     ToolBar1->SetName("ToolBar1");

@@ -7,9 +7,7 @@
 #include "framework/controls/PageControl_win.h"
 #include "framework/controls/Panel_win.h"
 #include "framework/controls/TreeView_win.h"
-#include "framework/graphics/Icon_win.h"
 #include "manager_ui/Form1_win.h"
-#include "manager_ui/ProgramIcons_win.h"
 #include "manager_ui/WindowIcons_win.h"
 
 namespace {
@@ -41,13 +39,6 @@ TTreeLevel LevelOf(const TTreeNode* node) {
 void TForm1::SetUpTree() {
     TreeViewImg = Create<TTreeImageList>(this);
     TreeViewImg->SetName("TreeViewImg");
-    TIcon icon;
-    for (const char* name : {"MAINICON", "DESK1", "DESK2", "DESK3", "DESK4"}) {
-        // A missing picture keeps its place, so the desktops keep their image numbers.
-        if (LoadProgramIcon(&icon, name) && TreeViewImg->AddIcon(&icon) >= 0)
-            continue;
-        AddBorrowedIcon(TreeViewImg, LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
-    }
     TreeView1->SetImages(TreeViewImg);
     TreeView1->SetIndent(35);
     TreeView1->DragMode = dmAutomatic;
@@ -111,6 +102,8 @@ void TForm1::RefreshTree() {
     TTreeNode* root = RootNode();
     if (root == nullptr)
         return;
+    // The windows' icons follow the tree's own pictures.
+    LoadPictures();
     TWindowHandle keptWindow = 0;
     int keptDesk = -1;
     SelectedWindowNode(keptWindow, keptDesk);

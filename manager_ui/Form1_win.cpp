@@ -216,8 +216,6 @@ const TActionBarColorMap& MenuBarColors(const TActionBarStyle& Style) {
 void TForm1::CreateMenuBar() {
     MMenuImgList = TCustomImageList::CreateWithSize<TImageList>(this, 16, 16);
     MMenuImgList->SetName("MMenuImgList");
-    // Help contents, web page, refresh, exit, about.
-    LoadProgramImages(MMenuImgList, "MENUIMAGES");
     ActMan->Images = MMenuImgList;
     RefreshAct->SetImageIndex(2);
     ExitAct->SetImageIndex(3);
@@ -277,8 +275,6 @@ void TForm1::ActionMainMenuBar1Popup(TActionClientItem* Client) {
 void TForm1::CreateSideBar() {
     TBLargeImageList = TCustomImageList::CreateWithSize<TImageList>(this, 48, 48);
     TBLargeImageList->SetName("TBLargeImageList");
-    // Desktops, settings, wallpapers, about.
-    LoadProgramImages(TBLargeImageList, "SIDEBARIMAGES");
     TkNavBar1 = Create<TTkNavBar>(this);
     TkNavBar1->SetName("TkNavBar1");
     TkNavBar1->SetAlign(alLeft);

@@ -244,6 +244,7 @@ public:
 protected:
     void CreateComponents() override;
     void CreateWnd() override;
+    void BeforeFirstShow() override;
     // Opens a link with the shell, shown normally (a browser started hidden would never be
     // seen); a failure is ignored.
     void OpenLink(const std::string& Target);
@@ -251,7 +252,15 @@ protected:
     virtual void ShellOpen(const std::string& Target, int ShowCommand);
 
 private:
+    // The tool bar's pictures (24 x 24), in this order: refresh, desktops 1 to 4, move, add,
+    // remove, close, add to all.
+    enum TToolImage { tiRefresh, tiDesk1, tiMove = 5, tiCopy, tiRemove, tiClose, tiFavor };
+
     void SetupWindowStyle();
+    // The pictures of the side bar, the menus, the tree and the tool bar, read once: when the
+    // window is first shown or the tree first built, since a manager that stays hidden never
+    // draws them.
+    void LoadPictures();
     void CreateActions();
     void CreateTrayMenu();
     void CreateTray();
@@ -325,6 +334,7 @@ private:
     std::unique_ptr<TWallpaperPage> wallpaperPage_;
     bool syncingWallpaper_ = false;
     int activePage_ = 0;
+    bool picturesLoaded_ = false;
     bool abnormalEndDone_ = false;
 };
 

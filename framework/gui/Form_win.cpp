@@ -343,6 +343,7 @@ void TCustomForm::MakeWaitingWindows() {
     if (controlWindowsMade_ || !HandleAllocated())
         return;
     controlWindowsMade_ = true;
+    BeforeFirstShow();
     if (ControlWindowsWaitUntilShown)
         CreateChildWindows();
 }

@@ -170,6 +170,9 @@ protected:
     virtual void DoClose(TCloseAction& Action);
     virtual void Activate();
     virtual void Deactivate();
+    // Once, when the form is first about to show, before the controls' windows that waited are
+    // made: work only a seen window needs, put off from the start. The default does nothing.
+    virtual void BeforeFirstShow() {}
     void VisibleChanging() override;
     bool ChildWindowsWait() const override;
 

@@ -353,9 +353,17 @@ COLORREF ImagePixel(TCustomImageList* list, int index, int x, int y) {
 }
 
 // The side bar's, the menus' and the tool bar's pictures are the image lists stored with the
-// program; the desktops' places in the tool bar take the desktop icons.
+// program; the desktops' places in the tool bar take the desktop icons. They are read when the
+// window is first shown: a manager that stays hidden, as it starts, never reads them.
 TEST_F(Form1Test, ThePicturesAreTheImageListsStoredWithTheProgram) {
     CreateForm();
+    for (TCustomImageList* list : {static_cast<TCustomImageList*>(form->TBLargeImageList),
+                                   static_cast<TCustomImageList*>(form->MMenuImgList),
+                                   static_cast<TCustomImageList*>(form->ToolBarImages),
+                                   static_cast<TCustomImageList*>(form->TreeViewImg)})
+        EXPECT_EQ(list->Count(), 0) << list->Name() << " read while the window was hidden";
+    form->Desktops1->Click();
+    ASSERT_TRUE(IsWindowVisible(form->Handle()));
     constexpr COLORREF kClear = 0x00FF00FF;
     struct Case {
         TCustomImageList* list;
@@ -501,6 +509,33 @@ std::vector<COLORREF> DeskIconPixels(int n) {
     std::vector<COLORREF> pixels = IconPixels(icon);
     DestroyIcon(icon);
     return pixels;
+}
+
+// The tree's own pictures (the program's, then desktops 1 to 4) come before any window's icon,
+// whether the tree is first built with the window shown or while it is hidden.
+TEST_F(Form1Test, TheTreeKeepsItsOwnPicturesBeforeTheWindowsIcons) {
+    auto treePixels = [&](int index) {
+        HICON icon = ImageList_GetIcon(form->TreeViewImg->Handle(), index, ILD_NORMAL);
+        std::vector<COLORREF> pixels = IconPixels(icon);
+        DestroyIcon(icon);
+        return pixels;
+    };
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "built when first shown" : "built while hidden");
+        CreateForm();
+        if (shown)
+            form->Desktops1->Click();
+        else
+            form->RefreshTree();
+        EXPECT_EQ(IsWindowVisible(form->Handle()) != FALSE, shown);
+        ASSERT_GE(form->TreeViewImg->Count(), 5);
+        for (int desk = 1; desk <= 4; ++desk)
+            EXPECT_EQ(treePixels(desk), DeskIconPixels(desk)) << "desktop " << desk;
+        EXPECT_EQ(form->TreeView1->Items()->Item(0)->ImageIndex(), 0);
+        EXPECT_EQ(form->TreeView1->Items()->Item(0)->Item(1)->ImageIndex(), 2);
+        form->Free();
+        form = nullptr;
+    }
 }
 
 TEST_F(Form1Test, ASwitchShowsTheDesktopInTheStatusBarAndTheNotificationIcon) {

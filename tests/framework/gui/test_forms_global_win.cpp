@@ -413,6 +413,66 @@ TEST_F(FormTest, ClientSizeAndScreenCenter) {
     EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
 }
 
+// A form that starts hidden and puts its pictures off until it is first shown: the hook sees
+// the form's own window and none of its controls' yet.
+class TLateForm : public TForm {
+    FW_CLASS(TLateForm, TForm)
+public:
+    explicit TLateForm(TComponent* AOwner) : TForm(AOwner) {
+        ControlWindowsWaitUntilShown = true;
+        child_ = new TWinControl(this);
+        child_->SetBounds(10, 10, 50, 20);
+        child_->SetParent(this);
+    }
+    int Calls = 0;
+    bool FormWindowThen = false;
+    bool ChildWindowThen = true;
+
+protected:
+    void BeforeFirstShow() override {
+        ++Calls;
+        FormWindowThen = HandleAllocated();
+        ChildWindowThen = child_->HandleAllocated();
+        TForm::BeforeFirstShow();
+    }
+
+private:
+    TWinControl* child_ = nullptr;
+};
+
+TEST_F(FormTest, BeforeFirstShowRunsOnceBeforeTheWaitingWindowsHoweverTheFormIsShown) {
+    struct Case {
+        const char* way;
+        void (*show)(TLateForm*);
+    };
+    const Case cases[] = {
+        {"Visible", [](TLateForm* f) { f->SetVisible(true); }},
+        {"ShowWindow from another caller", [](TLateForm* f) { ShowWindow(f->Handle(), SW_SHOWNA); }},
+        {"a position change that shows it",
+         [](TLateForm* f) {
+             SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        auto* form = new TLateForm(Application);
+        form->HandleNeeded();
+        PumpFor(50);
+        EXPECT_EQ(form->Calls, 0) << "a form that stays hidden never pays for its first show";
+        c.show(form);
+        EXPECT_TRUE(IsWindowVisible(form->Handle()));
+        EXPECT_EQ(form->Calls, 1);
+        EXPECT_TRUE(form->FormWindowThen);
+        EXPECT_FALSE(form->ChildWindowThen) << "the hook comes before the controls' windows";
+        form->SetVisible(false);
+        form->SetVisible(true);
+        ShowWindow(form->Handle(), SW_SHOWNA);
+        EXPECT_EQ(form->Calls, 1) << "only the first show";
+        form->Free();
+    }
+}
+
 TEST_F(FormTest, EndSessionHookRuns) {
     int calls = 0;
     struct TSink {

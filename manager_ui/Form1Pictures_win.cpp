@@ -1,0 +1,43 @@
+// The manager window's pictures: read from the program's resources when the window is first
+// needed on the screen. Reading them cost about a quarter of every start, and the manager starts
+// hidden and may stay so all session.
+#include <windows.h>
+
+#include "framework/controls/ImageList_win.h"
+#include "framework/controls/TreeView_win.h"
+#include "framework/graphics/Icon_win.h"
+#include "manager_ui/Form1_win.h"
+#include "manager_ui/ProgramIcons_win.h"
+#include "manager_ui/WindowIcons_win.h"
+
+void TForm1::BeforeFirstShow() {
+    LoadPictures();
+    TForm::BeforeFirstShow();
+}
+
+void TForm1::LoadPictures() {
+    if (picturesLoaded_)
+        return;
+    picturesLoaded_ = true;
+    // Desktops, settings, wallpapers, about.
+    LoadProgramImages(TBLargeImageList, "SIDEBARIMAGES");
+    // Help contents, web page, refresh, exit, about.
+    LoadProgramImages(MMenuImgList, "MENUIMAGES");
+
+    // The tree's root and desktops come before any window's icon. A missing picture keeps its
+    // place, so the desktops keep their image numbers.
+    TIcon icon;
+    for (const char* name : {"MAINICON", "DESK1", "DESK2", "DESK3", "DESK4"}) {
+        if (LoadProgramIcon(&icon, name) && TreeViewImg->AddIcon(&icon) >= 0)
+            continue;
+        AddBorrowedIcon(TreeViewImg, LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+    }
+
+    // The tool bar's desktop places hold a minus until their icons replace it.
+    LoadProgramImages(ToolBarImages, "TOOLBARIMAGES");
+    for (int desk = 1; desk <= 4; ++desk) {
+        const int place = tiDesk1 + desk - 1;
+        if (place < ToolBarImages->Count() && LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
+            ToolBarImages->ReplaceIcon(place, &icon);
+    }
+}
