@@ -255,7 +255,7 @@ void TForm1::CreateMenuBar() {
     AboutAct->SetCaption("&About Quorvane");
     menu("Help", {HelpContents1, WebPageAct, nullptr, AboutAct});
     ActionMainMenuBar1->OnPopup = TActionClientEvent(this, &TForm1::ActionMainMenuBar1Popup);
-    ActionMainMenuBar1->SetForm(this);
+    // The bar joins the window when it is first shown (BeforeFirstShow).
 }
 
 void TForm1::ActionMainMenuBar1Popup(TActionClientItem* Client) {

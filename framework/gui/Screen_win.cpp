@@ -29,11 +29,26 @@ const TSystemCursor kCursors[] = {
     {crHandPoint, IDC_HAND, nullptr},       {crSizeAll, IDC_SIZEALL, nullptr},
 };
 
+// The built-in cursor of Id, or nullptr when Id is no built-in one. Loading the whole table took a
+// noticeable part of every start, for cursors most sessions never show: each is loaded when first
+// asked for.
+HCURSOR BuiltInCursor(TCursor Id) {
+    for (const TSystemCursor& c : kCursors) {
+        if (c.Id != Id)
+            continue;
+        HCURSOR h = nullptr;
+        if (c.Resource != nullptr)
+            h = LoadCursorA(LibraryInstance(), c.Resource);
+        if (h == nullptr)
+            h = LoadCursorA(nullptr, c.System);
+        return h != nullptr ? h : LoadCursorA(nullptr, IDC_ARROW);
+    }
+    return nullptr;
+}
+
 } // namespace
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
-    LoadDefaultCursors();
-}
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 TScreen::~TScreen() = default;
 
@@ -59,18 +74,6 @@ TMonitor TScreen::MonitorFromWindow(HWND Window) const {
     return m;
 }
 
-void TScreen::LoadDefaultCursors() {
-    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    for (const TSystemCursor& c : kCursors) {
-        HCURSOR h = nullptr;
-        if (c.Resource != nullptr)
-            h = LoadCursorA(LibraryInstance(), c.Resource);
-        if (h == nullptr)
-            h = LoadCursorA(nullptr, c.System);
-        cursors_[c.Id] = h != nullptr ? h : arrow;
-    }
-}
-
 void TScreen::SetCursor(TCursor Value) {
     if (Value == cursor_)
         return;
@@ -89,16 +92,21 @@ HCURSOR TScreen::Cursors(TCursor Id) const {
     if (Id == crNone)
         return nullptr;
     auto it = cursors_.find(Id);
-    if (it != cursors_.end() && it->second != nullptr)
+    if (it == cursors_.end()) {
+        if (HCURSOR h = BuiltInCursor(Id)) {
+            cursors_[Id] = h;
+            return h;
+        }
+    } else if (it->second != nullptr) {
         return it->second;
+    }
     return LoadCursorA(nullptr, IDC_ARROW);
 }
 
 void TScreen::SetCursors(TCursor Id, HCURSOR Cursor) {
     if (Cursor == nullptr) {
+        // A built-in slot gets its own cursor back when next asked for.
         cursors_.erase(Id);
-        if (Id < 0)
-            LoadDefaultCursors();
         return;
     }
     cursors_[Id] = Cursor;

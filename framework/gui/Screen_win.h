@@ -59,12 +59,11 @@ public:
     void FormActivated(TCustomForm* Form);
 
 private:
-    void LoadDefaultCursors();
-
     std::vector<TCustomForm*> forms_;
     TCustomForm* activeForm_ = nullptr;
     TCursor cursor_ = crDefault;
-    std::map<TCursor, HCURSOR> cursors_;
+    // The slots filled so far: a built-in cursor is loaded when first asked for.
+    mutable std::map<TCursor, HCURSOR> cursors_;
 };
 
 // The mouse: position, capture, drag threshold.

@@ -31,4 +31,26 @@ TEST_F(ScreenCursors, LinkedResourceCursorIsUsedAndMissingOnesFallBack) {
     }
 }
 
+// A slot given another cursor and then cleared gives its own cursor back: the system's, the
+// resource's, or the arrow for an application slot.
+TEST_F(ScreenCursors, AClearedSlotGivesItsOwnCursorBack) {
+    const HCURSOR other = LoadCursorA(nullptr, IDC_CROSS);
+    struct Case {
+        TCursor id;
+        HCURSOR own;
+    };
+    const Case cases[] = {
+        {crHandPoint, LoadCursorA(nullptr, IDC_HAND)},
+        {crDrag, LoadCursorA(GetModuleHandleA(nullptr), "DRAGCUR")},
+        {static_cast<TCursor>(5), LoadCursorA(nullptr, IDC_ARROW)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Screen->SetCursors(c.id, other);
+        EXPECT_EQ(Screen->Cursors(c.id), other);
+        Screen->SetCursors(c.id, nullptr);
+        EXPECT_EQ(Screen->Cursors(c.id), c.own);
+    }
+}
+
 } // namespace

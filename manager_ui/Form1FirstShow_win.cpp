@@ -1,8 +1,9 @@
-// The manager window's pictures: read from the program's resources when the window is first
-// needed on the screen. Reading them cost about a quarter of every start, and the manager starts
-// hidden and may stay so all session.
+// What only the manager window on the screen needs: its pictures, read from the program's
+// resources, and its menu bar, made when the window is first shown. Together they cost about a
+// third of every start, and the manager starts hidden and may stay so all session.
 #include <windows.h>
 
+#include "framework/actionbars/ActionMainMenuBar_win.h"
 #include "framework/controls/ImageList_win.h"
 #include "framework/controls/TreeView_win.h"
 #include "framework/graphics/Icon_win.h"
@@ -12,6 +13,9 @@
 
 void TForm1::BeforeFirstShow() {
     LoadPictures();
+    // Building the native menu bar cost a start as much as the pictures; a hidden window
+    // shows no menu bar, and its shortcuts are the actions'.
+    ActionMainMenuBar1->SetForm(this);
     TForm::BeforeFirstShow();
 }
 
