@@ -83,6 +83,11 @@ function(quorvane_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   endif()
+  if(WIN32)
+    # Tests may call the common controls directly; the program's own code loads them when first
+    # needed, and links them no more.
+    target_link_libraries(${T_NAME} PRIVATE comctl32)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
   set(labels ${T_LABELS})
   if(WIN32)

@@ -48,6 +48,10 @@ TImageList* SharedImageList() {
     return d.List;
 }
 
+// The glyphs' resource names: the classic one and the one shown while visual styles are on.
+constexpr char kClassicGlyph[] = "TkFilenameEditGLYPH";
+constexpr char kThemedGlyph[] = "TkFilenameEditXPGLYPH";
+
 // The index of a glyph resource in the shared list; -1 when the program has no such resource.
 int LoadGlyph(const char* name, int& index, bool& tried) {
     if (tried)
@@ -206,9 +210,14 @@ void TTkFileDirEdit::Change() {
 
 int TTkFileDirEdit::DefaultImageIndex() const {
     TDefaultImages& d = DefaultImagesHolder();
-    return ThemeServices()->ThemesEnabled()
-               ? LoadGlyph("TkFilenameEditXPGLYPH", d.Themed, d.ThemedTried)
-               : LoadGlyph("TkFilenameEditGLYPH", d.Classic, d.ClassicTried);
+    return ThemeServices()->ThemesEnabled() ? LoadGlyph(kThemedGlyph, d.Themed, d.ThemedTried)
+                                            : LoadGlyph(kClassicGlyph, d.Classic, d.ClassicTried);
+}
+
+bool TTkFileDirEdit::HasDefaultImage() const {
+    const char* name = ThemeServices()->ThemesEnabled() ? kThemedGlyph : kClassicGlyph;
+    return FindResourceA(GetModuleHandleA(nullptr), name, reinterpret_cast<LPCSTR>(RT_BITMAP)) !=
+           nullptr;
 }
 
 TCustomImageList* TTkFileDirEdit::DefaultImages() const {
@@ -224,7 +233,7 @@ void TTkFileDirEdit::WndProc(TMessage& Message) {
     case CM_SYSCOLORCHANGE:
         TTkCustomComboEdit::WndProc(Message);
         // A theme switch comes with new system colours: the glyph of the new look.
-        if (ImageKind() == ikDefault)
+        if (ImageKind() == ikDefault && HandleAllocated())
             Button()->SetImageIndex(DefaultImageIndex());
         return;
     default:

@@ -58,6 +58,7 @@ protected:
     void Change() override;
     int DefaultImageIndex() const override;
     TCustomImageList* DefaultImages() const override;
+    bool HasDefaultImage() const override;
 
     // Takes one dropped name (false when a handler freed the edit).
     virtual bool TakeDroppedName(const std::string& Name) {

@@ -11,6 +11,7 @@
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Canvas_win.h"
 #include "framework/graphics/Picture_win.h"
+#include "framework/gui/CommonControls_win.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ HIMAGELIST NewImageListHandle(int width, int height, TPixelFormat format, int al
                               bool masked) {
     const TPixelFormat screen = format == pfDevice ? GetScreenPixelFormat() : format;
     const UINT flags = ImageListCreateFlags(format, screen, masked);
-    return ImageList_Create(width, height, flags, allocBy, allocBy);
+    return common_controls::ImageList_Create(width, height, flags, allocBy, allocBy);
 }
 
 // --- the list ---------------------------------------------------------------
@@ -413,7 +414,7 @@ void TTkImageList::WriteImageData(TStream& Stream) {
     if (pixelFormat_ != pf32bit && writeEx != nullptr)
         written = SUCCEEDED(writeEx(handle, ILP_DOWNLEVEL, &adapter));
     else
-        written = ImageList_Write(handle, &adapter) != FALSE;
+        written = common_controls::ImageList_Write(handle, &adapter) != FALSE;
     if (!written)
         throw EWriteError();
 }

@@ -123,6 +123,8 @@ void TTkCustomComboEdit::CreateParams(TCreateParams& Params) {
 
 void TTkCustomComboEdit::CreateWnd() {
     TTkExCustomMaskEdit::CreateWnd();
+    if (imageKind_ == ikDefault)
+        button_->SetImageIndex(DefaultImageIndex());
     ApplyTextMargins();
     if (!autoCompleteOptions_.Empty() && !ComponentState().Contains(csDesigning) &&
         CreateAutoComplete())
@@ -251,7 +253,7 @@ void TTkCustomComboEdit::ApplyWidthStep(TComboButtonWidth::TStep Step) {
 
 bool TTkCustomComboEdit::IsButtonWidthStored() const {
     TCustomImageList* images = DefaultImages();
-    const int imageWidth = images != nullptr && DefaultImageIndex() >= 0 ? images->Width() : -1;
+    const int imageWidth = images != nullptr && HasDefaultImage() ? images->Width() : -1;
     return ButtonWidth() !=
            DefaultButtonWidth(imageKind_, imageWidth, GetSystemMetrics(SM_CXVSCROLL));
 }
@@ -298,8 +300,9 @@ void TTkCustomComboEdit::ApplyImageKind() {
         break;
     case ikDefault:
         button_->SetImages(DefaultImages());
-        button_->SetImageIndex(DefaultImageIndex());
-        if (button_->Images() != nullptr && button_->ImageIndex() >= 0)
+        // An edit made at a start and never shown never reads its image.
+        button_->SetImageIndex(HandleAllocated() ? DefaultImageIndex() : -1);
+        if (button_->Images() != nullptr && HasDefaultImage())
             SetButtonWidth(std::max(button_->Images()->Width() + 6, ButtonWidth()));
         break;
     case ikDropDown:

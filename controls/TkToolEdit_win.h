@@ -159,9 +159,12 @@ protected:
     // Runs before the popup shows (nothing here).
     virtual void BeforePopupShow() {}
     virtual bool GetReadOnly() const { return readOnly_; }
-    // The image list and index ikDefault shows (none here).
+    // The image list and index ikDefault shows (none here). The index may read the image into
+    // the list, which needs the common controls: it is asked for once the edit has its window.
     virtual int DefaultImageIndex() const { return -1; }
     virtual TCustomImageList* DefaultImages() const { return nullptr; }
+    // Whether ikDefault has an image to show, known without reading it.
+    virtual bool HasDefaultImage() const { return false; }
     // The popup (not owned; forgotten when it is freed). No class here supplies one.
     void SetPopup(TWinControl* Value);
     // Opens the popup below (or above) the edit, with the edit's text as its value; only while

@@ -6,6 +6,7 @@
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Canvas_win.h"
 #include "framework/graphics/Font_win.h"
+#include "framework/gui/CommonControls_win.h"
 #include "framework/gui/GraphicControl_win.h"
 #include "framework/gui/Screen_win.h"
 #include "framework/gui/WinControl_win.h"
@@ -271,7 +272,7 @@ void DrawDisabledImage(TCustomImageList* Images, TCanvas* Canvas, int X, int Y, 
     const int w = Images->Width(), h = Images->Height();
     TBitmap* work = NewBitmap(w, h, clWhite);
     try {
-        ImageList_Draw(Images->Handle(), Index, work->Canvas()->Handle(), 0, 0, ILD_MASK);
+        common_controls::ImageList_Draw(Images->Handle(), Index, work->Canvas()->Handle(), 0, 0, ILD_MASK);
         work->SetMonochrome(true);
         if (WithHighlight)
             BlitShape(Canvas, X + 1, Y + 1, w, h, work, HighlightColor);

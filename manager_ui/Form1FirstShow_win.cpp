@@ -1,6 +1,8 @@
-// What only the manager window on the screen needs: its pictures, read from the program's
-// resources, and its menu bar, made when the window is first shown. Together they cost about a
-// third of every start, and the manager starts hidden and may stay so all session.
+// What the manager puts off from its start until first needed: the window's pictures, read from
+// the program's resources, and its menu bar, made when the window is first shown; the desktops'
+// icons of the notification area, read at the first switch. Together with the common controls'
+// library, which none of them then needs at the start, they cost about half of every start, and
+// the manager starts hidden and may stay so all session.
 #include <windows.h>
 
 #include "framework/actionbars/ActionMainMenuBar_win.h"
@@ -43,5 +45,16 @@ void TForm1::LoadPictures() {
         const int place = tiDesk1 + desk - 1;
         if (place < ToolBarImages->Count() && LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
             ToolBarImages->ReplaceIcon(place, &icon);
+    }
+}
+
+void TForm1::LoadDeskIcons() {
+    if (deskIconsLoaded_)
+        return;
+    deskIconsLoaded_ = true;
+    for (int desk = 1; desk <= 4; ++desk) {
+        TIcon icon;
+        if (LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
+            ImageList1->AddIcon(&icon);
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/controls/PageControl_win.h"
 #include "framework/controls/Panel_win.h"
 #include "framework/controls/TreeView_win.h"
+#include "framework/gui/CommonControls_win.h"
 #include "manager_ui/Form1_win.h"
 #include "manager_ui/WindowIcons_win.h"
 
@@ -129,7 +130,7 @@ void TForm1::RefreshTree() {
     } update(TreeView1->Items());
     // The windows' images go in one cut: the native list rebuilds its bitmaps on every removal.
     if (TreeViewImg->Count() > kFixedTreeImages)
-        ImageList_SetImageCount(TreeViewImg->Handle(), kFixedTreeImages);
+        common_controls::ImageList_SetImageCount(TreeViewImg->Handle(), kFixedTreeImages);
     // The rows are kept and given the windows in their new order: adding and deleting a native
     // row costs far more than changing one, and a refresh mostly finds the windows it found
     // before. Rows are added or deleted only at the end of a desktop.

@@ -113,13 +113,9 @@ void TForm1::CreateComponents() {
     CreateWindowActions();
     CreateTrayMenu();
     CreateTreeMenus();
+    // The desktops' icons, read at the first switch (LoadDeskIcons).
     ImageList1 = Create<TImageList>(this);
     ImageList1->SetName("ImageList1");
-    for (int desk = 1; desk <= 4; ++desk) {
-        TIcon icon;
-        if (LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
-            ImageList1->AddIcon(&icon);
-    }
     CreateTray();
     CreateHelp();
     StatusBar1 = Create<TStatusBar>(this);
@@ -308,8 +304,8 @@ void TForm1::CreateTray() {
     QxTrayIcon1 = Create<TQxTrayIcon>(this);
     QxTrayIcon1->SetName("QxTrayIcon1");
     QxTrayIcon1->SetHint(TDesktopEngine::DesktopHint(0));
-    if (ImageList1->Count() > 0)
-        ImageList1->GetIcon(0, QxTrayIcon1->Icon());
+    // Its stored icon, desktop 1's, at the size the desktops' list holds.
+    LoadProgramIcon(QxTrayIcon1->Icon(), "DESK1", ImageList1->Width());
     QxTrayIcon1->SetPopupMenu(PopupMenu1);
     QxTrayIcon1->OnClick = TMouseEvent(this, &TForm1::TrayIconClick);
 }
@@ -529,6 +525,7 @@ void TForm1::SetStatusText(const std::string& text) {
 }
 
 void TForm1::SetTrayIcon(int desk) {
+    LoadDeskIcons();
     if (desk >= 0 && desk < ImageList1->Count())
         ImageList1->GetIcon(desk, QxTrayIcon1->Icon());
 }

@@ -261,6 +261,8 @@ private:
     // window is first shown or the tree first built, since a manager that stays hidden never
     // draws them.
     void LoadPictures();
+    // ImageList1's desktop icons, read once: at the first switch, not at the start.
+    void LoadDeskIcons();
     void CreateActions();
     void CreateTrayMenu();
     void CreateTray();
@@ -335,6 +337,7 @@ private:
     bool syncingWallpaper_ = false;
     int activePage_ = 0;
     bool picturesLoaded_ = false;
+    bool deskIconsLoaded_ = false;
     bool abnormalEndDone_ = false;
 };
 

@@ -15,6 +15,15 @@ bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept {
     }
 }
 
+bool LoadProgramIcon(TIcon* icon, const std::string& name, int size) noexcept {
+    HICON handle = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(),
+                                                 IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (handle == nullptr)
+        return false;
+    icon->AdoptHandle(handle);
+    return true;
+}
+
 bool LoadProgramImages(TCustomImageList* list, const std::string& name) noexcept {
     try {
         TResourceStream stream(reinterpret_cast<TInstanceHandle>(GetModuleHandleA(nullptr)),

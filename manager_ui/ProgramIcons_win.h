@@ -9,6 +9,8 @@ class TIcon;
 // resource leaves the icon as it was (the system's default stands in) and answers false: start-up
 // never stops for a picture.
 bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept;
+// The same at `size` pixels square: the group's own image of that size where it has one.
+bool LoadProgramIcon(TIcon* icon, const std::string& name, int size) noexcept;
 
 // Replaces the images of `list` by the image list stored with the program as the data resource
 // `name` (the image-list stream format, which the tools write). A missing or damaged resource

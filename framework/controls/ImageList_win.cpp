@@ -9,6 +9,7 @@
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Canvas_win.h"
 #include "framework/graphics/Icon_win.h"
+#include "framework/gui/CommonControls_win.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ HIMAGELIST DefaultImageListCreate(TCustomImageList* List) {
     if (List->Masked())
         flags |= ILC_MASK;
     const int grow = std::max(List->AllocBy, 1);
-    return ImageList_Create(List->Width(), List->Height(), flags, grow, grow);
+    return common_controls::ImageList_Create(List->Width(), List->Height(), flags, grow, grow);
 }
 
 TChangeLink::~TChangeLink() {
@@ -157,7 +158,7 @@ void TCustomImageList::BeforeDestruction() {
 
 void TCustomImageList::FreeHandle() {
     if (handle_ != nullptr && !ShareImages)
-        ImageList_Destroy(handle_);
+        common_controls::ImageList_Destroy(handle_);
     handle_ = nullptr;
 }
 
@@ -167,7 +168,7 @@ HIMAGELIST TCustomImageList::Handle() {
         handle_ = hook(this);
         if (handle_ == nullptr)
             throw EInvalidOperation("Cannot create an image list");
-        ImageList_SetBkColor(handle_, ListColor(bkColor_));
+        common_controls::ImageList_SetBkColor(handle_, ListColor(bkColor_));
     }
     return handle_;
 }
@@ -179,7 +180,7 @@ void TCustomImageList::SetHandle(HIMAGELIST Value) {
     handle_ = Value;
     if (Value != nullptr) {
         int cx = 0, cy = 0;
-        if (ImageList_GetIconSize(Value, &cx, &cy)) {
+        if (common_controls::ImageList_GetIconSize(Value, &cx, &cy)) {
             width_ = cx;
             height_ = cy;
         }
@@ -192,7 +193,7 @@ void TCustomImageList::SetWidth(int Value) {
         return;
     width_ = Value;
     if (handle_ != nullptr) {
-        ImageList_SetIconSize(handle_, width_, height_);
+        common_controls::ImageList_SetIconSize(handle_, width_, height_);
         Change();
     }
 }
@@ -202,7 +203,7 @@ void TCustomImageList::SetHeight(int Value) {
         return;
     height_ = Value;
     if (handle_ != nullptr) {
-        ImageList_SetIconSize(handle_, width_, height_);
+        common_controls::ImageList_SetIconSize(handle_, width_, height_);
         Change();
     }
 }
@@ -220,18 +221,18 @@ void TCustomImageList::SetMasked(bool Value) {
 void TCustomImageList::SetBkColor(TColor Value) {
     bkColor_ = Value;
     if (handle_ != nullptr) {
-        ImageList_SetBkColor(handle_, ListColor(Value));
+        common_controls::ImageList_SetBkColor(handle_, ListColor(Value));
         Change();
     }
 }
 
-int TCustomImageList::Count() { return handle_ != nullptr ? ImageList_GetImageCount(handle_) : 0; }
+int TCustomImageList::Count() { return handle_ != nullptr ? common_controls::ImageList_GetImageCount(handle_) : 0; }
 
 bool TCustomImageList::ValidIndex(int Index) { return Index >= 0 && Index < Count(); }
 
 void TCustomImageList::Clear() {
-    if (handle_ != nullptr && ImageList_GetImageCount(handle_) > 0) {
-        ImageList_Remove(handle_, -1);
+    if (handle_ != nullptr && common_controls::ImageList_GetImageCount(handle_) > 0) {
+        common_controls::ImageList_Remove(handle_, -1);
         Change();
     }
 }
@@ -239,7 +240,7 @@ void TCustomImageList::Clear() {
 void TCustomImageList::Delete(int Index) {
     if (!ValidIndex(Index))
         throw EInvalidOperation("Invalid image list index");
-    ImageList_Remove(handle_, Index);
+    common_controls::ImageList_Remove(handle_, Index);
     Change();
 }
 
@@ -247,7 +248,7 @@ int TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
     if (Image == nullptr || Image->Empty())
         return -1;
     TBitmapCopy image(Image), mask(Mask, true);
-    const int index = ImageList_Add(Handle(), image.Get(), mask.Get());
+    const int index = common_controls::ImageList_Add(Handle(), image.Get(), mask.Get());
     if (index >= 0)
         Change();
     return index;
@@ -258,7 +259,7 @@ int TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
         return -1;
     // The native call blackens the masked pixels of the bitmap it is given.
     TBitmapCopy image(Image);
-    const int index = ImageList_AddMasked(Handle(), image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int index = common_controls::ImageList_AddMasked(Handle(), image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
     if (index >= 0)
         Change();
     return index;
@@ -269,7 +270,7 @@ int TCustomImageList::AddIcon(TIcon* Image) {
         return -1;
     // ImageList_ReplaceIcon copies the icon's pixels; the handle stays the
     // icon's (or its owner's).
-    const int index = ImageList_ReplaceIcon(Handle(), -1, Image->Handle());
+    const int index = common_controls::ImageList_ReplaceIcon(Handle(), -1, Image->Handle());
     if (index >= 0)
         Change();
     return index;
@@ -280,7 +281,7 @@ void TCustomImageList::ReplaceIcon(int Index, TIcon* Image) {
         throw EInvalidOperation("Invalid image list index");
     if (Image == nullptr || Image->Handle() == nullptr)
         return;
-    if (ImageList_ReplaceIcon(handle_, Index, Image->Handle()) >= 0)
+    if (common_controls::ImageList_ReplaceIcon(handle_, Index, Image->Handle()) >= 0)
         Change();
 }
 
@@ -289,10 +290,10 @@ void TCustomImageList::AddImages(TCustomImageList* Value) {
         return;
     const int n = Value->Count();
     for (int i = 0; i < n; ++i) {
-        HICON icon = ImageList_GetIcon(Value->handle_, i, ILD_NORMAL);
+        HICON icon = common_controls::ImageList_GetIcon(Value->handle_, i, ILD_NORMAL);
         if (icon == nullptr)
             continue;
-        ImageList_ReplaceIcon(Handle(), -1, icon);
+        common_controls::ImageList_ReplaceIcon(Handle(), -1, icon);
         DestroyIcon(icon);
     }
     if (n > 0)
@@ -303,7 +304,7 @@ void TCustomImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
     if (!ValidIndex(Index))
         throw EInvalidOperation("Invalid image list index");
     TBitmapCopy image(Image), mask(Mask, true);
-    if (ImageList_Replace(handle_, Index, image.Get(), mask.Get()))
+    if (common_controls::ImageList_Replace(handle_, Index, image.Get(), mask.Get()))
         Change();
 }
 
@@ -313,11 +314,11 @@ void TCustomImageList::ReplaceMasked(int Index, TBitmap* NewImage, TColor MaskCo
     // Add at the end, copy over, drop the extra one: the native list has no
     // masked replace.
     TBitmapCopy image(NewImage);
-    const int added = ImageList_AddMasked(handle_, image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int added = common_controls::ImageList_AddMasked(handle_, image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
     if (added < 0)
         return;
-    ImageList_Copy(handle_, Index, handle_, added, ILCF_MOVE);
-    ImageList_Remove(handle_, added);
+    common_controls::ImageList_Copy(handle_, Index, handle_, added, ILCF_MOVE);
+    common_controls::ImageList_Remove(handle_, added);
     Change();
 }
 
@@ -328,14 +329,14 @@ void TCustomImageList::Move(int CurIndex, int NewIndex) {
         return;
     const int step = NewIndex > CurIndex ? 1 : -1;
     for (int i = CurIndex; i != NewIndex; i += step)
-        ImageList_Copy(handle_, i + step, handle_, i, ILCF_SWAP);
+        common_controls::ImageList_Copy(handle_, i + step, handle_, i, ILCF_SWAP);
     Change();
 }
 
 void TCustomImageList::GetIcon(int Index, TIcon* Image) {
     if (Image == nullptr || !ValidIndex(Index))
         return;
-    HICON icon = ImageList_GetIcon(handle_, Index, ILD_NORMAL);
+    HICON icon = common_controls::ImageList_GetIcon(handle_, Index, ILD_NORMAL);
     if (icon != nullptr)
         Image->AdoptHandle(icon);
 }
@@ -348,7 +349,7 @@ void TCustomImageList::Draw(HDC DC, int X, int Y, int Index, bool Enabled) {
         style = ILD_TRANSPARENT;
     if (!Enabled)
         style |= ILD_BLEND50;
-    ImageList_DrawEx(handle_, Index, DC, X, Y, 0, 0, ListColor(bkColor_),
+    common_controls::ImageList_DrawEx(handle_, Index, DC, X, Y, 0, 0, ListColor(bkColor_),
                      !Enabled ? GetSysColor(COLOR_BTNFACE) : ListColor(BlendColor), style);
 }
 
@@ -375,7 +376,7 @@ void TCustomImageList::Assign(TPersistent* Source) {
     ImageType = other->ImageType;
     AllocBy = other->AllocBy;
     if (other->handle_ != nullptr)
-        handle_ = ImageList_Duplicate(other->handle_);
+        handle_ = common_controls::ImageList_Duplicate(other->handle_);
     Change();
 }
 
@@ -383,11 +384,11 @@ void TCustomImageList::ReadData(TStream& Stream) {
     if (!PlausibleImageListData(Stream))
         throw EReadError("Invalid image list data");
     TStreamAdapter adapter(Stream);
-    HIMAGELIST list = ImageList_Read(&adapter);
+    HIMAGELIST list = common_controls::ImageList_Read(&adapter);
     // A reader that met the end early may still answer a list, with
     // whatever its buffers held: refuse it.
     if (list != nullptr && adapter.ShortRead()) {
-        ImageList_Destroy(list);
+        common_controls::ImageList_Destroy(list);
         list = nullptr;
     }
     if (list == nullptr)
@@ -397,7 +398,7 @@ void TCustomImageList::ReadData(TStream& Stream) {
 
 void TCustomImageList::WriteData(TStream& Stream) {
     TStreamAdapter adapter(Stream);
-    if (!ImageList_Write(Handle(), &adapter))
+    if (!common_controls::ImageList_Write(Handle(), &adapter))
         throw EWriteError();
 }
 

@@ -1,6 +1,5 @@
 #include "framework/gui/Application_win.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <algorithm>
@@ -223,10 +222,7 @@ void TApplication::Initialize() {
         HRESULT hr = CoInitialize(nullptr);
         comInitialized_ = SUCCEEDED(hr);
     }
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
-                                              ICC_BAR_CLASSES | ICC_HOTKEY_CLASS | ICC_TAB_CLASSES |
-                                              ICC_TREEVIEW_CLASSES};
-    InitCommonControlsEx(&icc);
+    // The common controls' classes are registered when their library is first needed.
 }
 
 void TApplication::SetTitle(const std::string& Value) {

@@ -6,6 +6,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "framework/gui/AlignLayout.h"
+#include "framework/gui/CommonControls_win.h"
 #include "framework/gui/Form_win.h"
 #include "framework/gui/MessageRules.h"
 #include "framework/gui/Messages.h"
@@ -121,6 +122,11 @@ void TWinControl::CreateWnd() {
     CreateParams(params);
     if ((params.Style & WS_CHILD) != 0 && params.WndParent == nullptr)
         throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+    // A control of a system class, or any control inside a window, may need the common
+    // controls (their classes, the visual styles of the standard ones): they are loaded before
+    // the first such window. A form of the framework's own class does without.
+    if ((params.Style & WS_CHILD) != 0 || params.WinClassName != ClassName())
+        common_controls::Load();
     WNDCLASSA wc{};
     if (GetClassInfoA(LibraryInstance(), params.WinClassName.c_str(), &wc)) {
         native_ = wc.lpfnWndProc != &FrameworkWndProc;

@@ -258,20 +258,27 @@ TEST_F(FileEditTest, NamesSetFromCodeAndLineBreaks) {
         << "only the cut text is a change";
 }
 
+// The glyph is read when the edit gets its window (an edit made at a start and never shown does
+// not ask the image list for it), yet its button has the glyph's width from the start.
 TEST_F(FileEditTest, TheDefaultGlyphComesFromTheResources) {
     auto* e = Create<TTkFilenameEdit>(form);
     e->SetParent(form);
     EXPECT_EQ(e->ImageKind(), ikDefault);
     ASSERT_NE(e->Button()->Images(), nullptr);
+    EXPECT_EQ(e->Button()->ImageIndex(), -1) << "read before the edit has a window";
+    EXPECT_EQ(e->ButtonWidth(), 21) << "max(14 + 6, 21)";
+    e->HandleNeeded();
     EXPECT_GE(e->Button()->ImageIndex(), 0) << "the glyph resource was loaded";
     EXPECT_EQ(e->Button()->Images()->Width(), 14);
-    EXPECT_EQ(e->ButtonWidth(), 21) << "max(14 + 6, 21)";
+    EXPECT_EQ(e->ButtonWidth(), 21);
     EXPECT_FALSE(e->IsButtonWidthStored());
     EXPECT_FALSE(e->IsFilterStored());
     EXPECT_FALSE(e->IsDialogTitleStored());
     EXPECT_EQ(e->DialogTitle(), "Browse");
     // A second edit takes the same image from the same list.
     auto* f = Create<TTkFilenameEdit>(form);
+    f->SetParent(form);
+    f->HandleNeeded();
     EXPECT_EQ(f->Button()->Images(), e->Button()->Images());
     EXPECT_EQ(f->Button()->ImageIndex(), e->Button()->ImageIndex());
 }
