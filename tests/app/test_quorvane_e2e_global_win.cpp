@@ -10,6 +10,7 @@
 
 #include <windows.h>
 // (after windows.h, which it needs)
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include "tests/app/QuorvaneDriver_win.h"
@@ -112,15 +113,38 @@ std::vector<std::string> LoadedModules(DWORD processId) {
     return names;
 }
 
-// The program starts often and opens its file dialog seldom: the dialogs' library is not loaded at
-// the start (the wallpaper tests open the dialog itself).
-TEST_F(QuorvaneE2E, TheStartLeavesTheFileDialogsLibraryUnloaded) {
+BOOL CALLBACK FindTreeView(HWND window, LPARAM found) {
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, "SysTreeView32") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The program starts often, stays hidden and opens its file dialog seldom: neither the dialogs'
+// library nor the common controls' is loaded at the start. The common controls come with the
+// window when it is first shown (the wallpaper tests open the dialog itself).
+TEST_F(QuorvaneE2E, TheStartLeavesTheFileDialogsAndTheCommonControlsUnloaded) {
+    PutSetting("AppHotKey", "Shift+Ctrl+Q");
     Program program;
     ASSERT_TRUE(program.WaitReady());
-    const std::vector<std::string> modules = LoadedModules(program.Pid());
+    std::vector<std::string> modules = LoadedModules(program.Pid());
     ASSERT_FALSE(modules.empty()) << "no module list for the program";
     EXPECT_EQ(std::count(modules.begin(), modules.end(), "user32.dll"), 1);
-    EXPECT_EQ(std::count(modules.begin(), modules.end(), "comdlg32.dll"), 0) << "loaded at the start";
+    for (const char* library : {"comdlg32.dll", "comctl32.dll"})
+        EXPECT_EQ(std::count(modules.begin(), modules.end(), library), 0)
+            << library << " loaded at the start";
+
+    ASSERT_EQ(winfarm::SendKeys("Ctrl+Shift+Q"), 0u);
+    ASSERT_TRUE(winfarm::PumpUntil([&] { return IsWindowVisible(program.Manager()) != FALSE; }));
+    ASSERT_TRUE(program.Settled());
+    modules = LoadedModules(program.Pid());
+    EXPECT_EQ(std::count(modules.begin(), modules.end(), "comctl32.dll"), 1);
+    HWND tree = nullptr;
+    EnumChildWindows(program.Manager(), &FindTreeView, reinterpret_cast<LPARAM>(&tree));
+    ASSERT_NE(tree, nullptr) << "the Desktops page has its tree";
+    EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 5) << "the root and four desktops";
     PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitExit(10000), 0u);
 }
