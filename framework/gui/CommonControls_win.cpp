@@ -10,15 +10,13 @@ HMODULE Library() noexcept {
     static const HMODULE library = [] {
         HMODULE module = LoadLibraryA("comctl32.dll");
         using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = module != nullptr
-                              ? reinterpret_cast<TInit>(reinterpret_cast<void (*)()>(
-                                    GetProcAddress(module, "InitCommonControlsEx")))
-                              : nullptr;
+        const auto init = module != nullptr ? reinterpret_cast<TInit>(reinterpret_cast<void (*)()>(
+                                                  GetProcAddress(module, "InitCommonControlsEx")))
+                                            : nullptr;
         if (init != nullptr) {
-            INITCOMMONCONTROLSEX classes{sizeof classes,
-                                         ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES |
-                                             ICC_BAR_CLASSES | ICC_HOTKEY_CLASS | ICC_TAB_CLASSES |
-                                             ICC_TREEVIEW_CLASSES};
+            INITCOMMONCONTROLSEX classes{
+                sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                    ICC_HOTKEY_CLASS | ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES};
             init(&classes);
         }
         return module;
@@ -26,20 +24,14 @@ HMODULE Library() noexcept {
     return library;
 }
 
-// The library's function `name` with the type of the declared one, or null.
-template <class F>
-F Entry(const char* name) noexcept {
+// The library's function `name` with the type of the declared one, or null. Each function below
+// looks its entry up once and answers as on failure when there is none.
+template <class F> F Entry(const char* name) noexcept {
     const HMODULE library = Library();
     return library != nullptr
                ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)))
                : nullptr;
 }
-
-// Calls the library's function `name`, or answers `failed` when it cannot be found. Each
-// function is looked up once.
-#define QV_COMMON_CONTROLS_CALL(name, failed, ...)                                                 \
-    static const auto entry = Entry<decltype(&::name)>(#name);                                     \
-    return entry != nullptr ? entry(__VA_ARGS__) : (failed)
 
 } // namespace
 
@@ -48,66 +40,85 @@ bool Load() noexcept {
 }
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Create, nullptr, cx, cy, flags, initial, grow);
+    static const auto entry = Entry<decltype(&::ImageList_Create)>("ImageList_Create");
+    return entry != nullptr ? entry(cx, cy, flags, initial, grow) : nullptr;
 }
 BOOL ImageList_Destroy(HIMAGELIST list) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Destroy, FALSE, list);
+    static const auto entry = Entry<decltype(&::ImageList_Destroy)>("ImageList_Destroy");
+    return entry != nullptr ? entry(list) : FALSE;
 }
 int ImageList_GetImageCount(HIMAGELIST list) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_GetImageCount, 0, list);
+    static const auto entry =
+        Entry<decltype(&::ImageList_GetImageCount)>("ImageList_GetImageCount");
+    return entry != nullptr ? entry(list) : 0;
 }
 BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_SetImageCount, FALSE, list, count);
+    static const auto entry =
+        Entry<decltype(&::ImageList_SetImageCount)>("ImageList_SetImageCount");
+    return entry != nullptr ? entry(list, count) : FALSE;
 }
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Add, -1, list, image, mask);
+    static const auto entry = Entry<decltype(&::ImageList_Add)>("ImageList_Add");
+    return entry != nullptr ? entry(list, image, mask) : -1;
 }
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_AddMasked, -1, list, image, mask);
+    static const auto entry = Entry<decltype(&::ImageList_AddMasked)>("ImageList_AddMasked");
+    return entry != nullptr ? entry(list, image, mask) : -1;
 }
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_ReplaceIcon, -1, list, index, icon);
+    static const auto entry = Entry<decltype(&::ImageList_ReplaceIcon)>("ImageList_ReplaceIcon");
+    return entry != nullptr ? entry(list, index, icon) : -1;
 }
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Replace, FALSE, list, index, image, mask);
+    static const auto entry = Entry<decltype(&::ImageList_Replace)>("ImageList_Replace");
+    return entry != nullptr ? entry(list, index, image, mask) : FALSE;
 }
 BOOL ImageList_Remove(HIMAGELIST list, int index) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Remove, FALSE, list, index);
+    static const auto entry = Entry<decltype(&::ImageList_Remove)>("ImageList_Remove");
+    return entry != nullptr ? entry(list, index) : FALSE;
 }
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF colour) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_SetBkColor, CLR_NONE, list, colour);
+    static const auto entry = Entry<decltype(&::ImageList_SetBkColor)>("ImageList_SetBkColor");
+    return entry != nullptr ? entry(list, colour) : CLR_NONE;
 }
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Draw, FALSE, list, index, dc, x, y, style);
+    static const auto entry = Entry<decltype(&::ImageList_Draw)>("ImageList_Draw");
+    return entry != nullptr ? entry(list, index, dc, x, y, style) : FALSE;
 }
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy,
                       COLORREF background, COLORREF foreground, UINT style) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_DrawEx, FALSE, list, index, dc, x, y, dx, dy, background,
-                            foreground, style);
+    static const auto entry = Entry<decltype(&::ImageList_DrawEx)>("ImageList_DrawEx");
+    return entry != nullptr ? entry(list, index, dc, x, y, dx, dy, background, foreground, style)
+                            : FALSE;
 }
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_GetIcon, nullptr, list, index, flags);
+    static const auto entry = Entry<decltype(&::ImageList_GetIcon)>("ImageList_GetIcon");
+    return entry != nullptr ? entry(list, index, flags) : nullptr;
 }
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_GetIconSize, FALSE, list, cx, cy);
+    static const auto entry = Entry<decltype(&::ImageList_GetIconSize)>("ImageList_GetIconSize");
+    return entry != nullptr ? entry(list, cx, cy) : FALSE;
 }
 BOOL ImageList_SetIconSize(HIMAGELIST list, int cx, int cy) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_SetIconSize, FALSE, list, cx, cy);
+    static const auto entry = Entry<decltype(&::ImageList_SetIconSize)>("ImageList_SetIconSize");
+    return entry != nullptr ? entry(list, cx, cy) : FALSE;
 }
 BOOL ImageList_Copy(HIMAGELIST destination, int to, HIMAGELIST source, int from,
                     UINT flags) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Copy, FALSE, destination, to, source, from, flags);
+    static const auto entry = Entry<decltype(&::ImageList_Copy)>("ImageList_Copy");
+    return entry != nullptr ? entry(destination, to, source, from, flags) : FALSE;
 }
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Duplicate, nullptr, list);
+    static const auto entry = Entry<decltype(&::ImageList_Duplicate)>("ImageList_Duplicate");
+    return entry != nullptr ? entry(list) : nullptr;
 }
 HIMAGELIST ImageList_Read(IStream* stream) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Read, nullptr, stream);
+    static const auto entry = Entry<decltype(&::ImageList_Read)>("ImageList_Read");
+    return entry != nullptr ? entry(stream) : nullptr;
 }
 BOOL ImageList_Write(HIMAGELIST list, IStream* stream) noexcept {
-    QV_COMMON_CONTROLS_CALL(ImageList_Write, FALSE, list, stream);
+    static const auto entry = Entry<decltype(&::ImageList_Write)>("ImageList_Write");
+    return entry != nullptr ? entry(list, stream) : FALSE;
 }
-
-#undef QV_COMMON_CONTROLS_CALL
 
 } // namespace common_controls
