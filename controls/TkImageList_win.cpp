@@ -405,16 +405,14 @@ void TTkImageList::CopyStateFrom(TPersistent* Source) {
 void TTkImageList::WriteImageData(TStream& Stream) {
     TStreamAdapter adapter(Stream);
     HIMAGELIST handle = Handle();
-    bool written = false;
-    using TWriteEx = HRESULT(WINAPI*)(HIMAGELIST, DWORD, IStream*);
-    HMODULE comctl = GetModuleHandleA("comctl32.dll");
-    auto writeEx = comctl != nullptr ? reinterpret_cast<TWriteEx>(reinterpret_cast<void*>(
-                                           GetProcAddress(comctl, "ImageList_WriteEx")))
-                                     : nullptr;
-    if (pixelFormat_ != pf32bit && writeEx != nullptr)
-        written = SUCCEEDED(writeEx(handle, ILP_DOWNLEVEL, &adapter));
-    else
-        written = common_controls::ImageList_Write(handle, &adapter) != FALSE;
+    // The down-level format where the library can write it; the classic one otherwise.
+    const HRESULT writtenEx =
+        pixelFormat_ != pf32bit
+            ? common_controls::ImageList_WriteEx(handle, ILP_DOWNLEVEL, &adapter)
+            : E_NOTIMPL;
+    const bool written = writtenEx != E_NOTIMPL
+                             ? SUCCEEDED(writtenEx)
+                             : common_controls::ImageList_Write(handle, &adapter) != FALSE;
     if (!written)
         throw EWriteError();
 }

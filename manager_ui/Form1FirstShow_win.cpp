@@ -30,20 +30,21 @@ void TForm1::LoadPictures() {
     // Help contents, web page, refresh, exit, about.
     LoadProgramImages(MMenuImgList, "MENUIMAGES");
 
-    // The tree's root and desktops come before any window's icon. A missing picture keeps its
-    // place, so the desktops keep their image numbers.
-    TIcon icon;
-    for (const char* name : {"MAINICON", "DESK1", "DESK2", "DESK3", "DESK4"}) {
-        if (LoadProgramIcon(&icon, name) && TreeViewImg->AddIcon(&icon) >= 0)
-            continue;
-        AddBorrowedIcon(TreeViewImg, LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
-    }
-
     // The tool bar's desktop places hold a minus until their icons replace it.
     LoadProgramImages(ToolBarImages, "TOOLBARIMAGES");
-    for (int desk = 1; desk <= 4; ++desk) {
-        const int place = tiDesk1 + desk - 1;
-        if (place < ToolBarImages->Count() && LoadProgramIcon(&icon, "DESK" + std::to_string(desk)))
+
+    // The tree's root and desktops come before any window's icon. A missing picture keeps its
+    // place, so the desktops keep their image numbers. Each desktop icon is read once, for the
+    // tree and the tool bar.
+    const char* const names[] = {"MAINICON", "DESK1", "DESK2", "DESK3", "DESK4"};
+    for (int image = 0; image < 5; ++image) {
+        TIcon icon;
+        const bool loaded = LoadProgramIcon(&icon, names[image]);
+        if (!loaded || TreeViewImg->AddIcon(&icon) < 0)
+            AddBorrowedIcon(TreeViewImg,
+                            LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+        const int place = tiDesk1 + image - 1;
+        if (loaded && image > 0 && place < ToolBarImages->Count())
             ToolBarImages->ReplaceIcon(place, &icon);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/Format.h"
+#include "framework/core/ModuleFunction_win.h"
 #include "framework/core/StringList.h"
 #include "framework/gui/Application_win.h"
 #include "framework/gui/Form_win.h"
@@ -17,24 +18,22 @@ constexpr std::size_t kNameBufferSize = 64 * 1024;
 // The common dialogs' library is loaded when a dialog is first asked for: a program that starts
 // often and opens a file dialog seldom does not pay for loading it (and what it brings in) at
 // every start. Null when the library or the function is not there.
-FARPROC CommonDialogFunction(const char* name) {
+template <class F> F CommonDialogFunction(const char* name) {
     static const HMODULE library = LoadLibraryA("comdlg32.dll");
-    return library != nullptr ? GetProcAddress(library, name) : nullptr;
+    return ModuleFunction<F>(library, name);
 }
 
 BOOL RunFileDialog(const char* name, OPENFILENAMEA& Params) {
     using TFileDialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
-    const auto run = reinterpret_cast<TFileDialogFunction>(
-        reinterpret_cast<void (*)()>(CommonDialogFunction(name)));
+    const auto run = CommonDialogFunction<TFileDialogFunction>(name);
     if (run == nullptr)
         throw EFileDialogError("The file dialog is not available");
     return run(&Params);
 }
 
 DWORD FileDialogError() {
-    using TErrorFunction = DWORD(WINAPI*)();
-    const auto error = reinterpret_cast<TErrorFunction>(
-        reinterpret_cast<void (*)()>(CommonDialogFunction("CommDlgExtendedError")));
+    const auto error =
+        CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
     return error != nullptr ? error() : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/ExceptionReport.h"
+#include "framework/core/ModuleFunction_win.h"
 #include "framework/graphics/GdiUtils_win.h"
 
 namespace {
@@ -30,7 +31,7 @@ DWORD CommonControlsMajorVersion() {
         DWORD cbSize, dwMajorVersion, dwMinorVersion, dwBuildNumber, dwPlatformID;
     };
     using DllGetVersionFn = HRESULT(CALLBACK*)(DllVersionInfo*);
-    auto getVersion = reinterpret_cast<DllGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
+    auto getVersion = ModuleFunction<DllGetVersionFn>(comctl, "DllGetVersion");
     if (getVersion == nullptr) return 0;
     DllVersionInfo info{sizeof info, 0, 0, 0, 0};
     return SUCCEEDED(getVersion(&info)) ? info.dwMajorVersion : 0;
@@ -48,11 +49,6 @@ bool CommonControlsSixInForce() {
                                  "comctl32.dll", &data))
         return true;
     return CommonControlsMajorVersion() >= 6;
-}
-
-template <class F>
-F Lookup(HMODULE library, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
 }  // namespace
@@ -91,15 +87,15 @@ TThemeServices::~TThemeServices() {
 void TThemeServices::Load() {
     library_ = LoadSystemLibrary("uxtheme.dll");
     if (library_ == nullptr) return;
-    openThemeData_ = Lookup<OpenThemeDataFn>(library_, "OpenThemeData");
-    closeThemeData_ = Lookup<CloseThemeDataFn>(library_, "CloseThemeData");
-    drawThemeBackground_ = Lookup<DrawThemeBackgroundFn>(library_, "DrawThemeBackground");
-    drawThemeParentBackground_ = Lookup<DrawThemeParentBackgroundFn>(library_, "DrawThemeParentBackground");
-    getThemeColor_ = Lookup<GetThemeColorFn>(library_, "GetThemeColor");
-    getThemeBackgroundContentRect_ = Lookup<GetThemeBackgroundContentRectFn>(library_, "GetThemeBackgroundContentRect");
-    drawThemeEdge_ = Lookup<DrawThemeEdgeFn>(library_, "DrawThemeEdge");
-    isAppThemed_ = Lookup<BoolFn>(library_, "IsAppThemed");
-    isThemeActive_ = Lookup<BoolFn>(library_, "IsThemeActive");
+    openThemeData_ = ModuleFunction<OpenThemeDataFn>(library_, "OpenThemeData");
+    closeThemeData_ = ModuleFunction<CloseThemeDataFn>(library_, "CloseThemeData");
+    drawThemeBackground_ = ModuleFunction<DrawThemeBackgroundFn>(library_, "DrawThemeBackground");
+    drawThemeParentBackground_ = ModuleFunction<DrawThemeParentBackgroundFn>(library_, "DrawThemeParentBackground");
+    getThemeColor_ = ModuleFunction<GetThemeColorFn>(library_, "GetThemeColor");
+    getThemeBackgroundContentRect_ = ModuleFunction<GetThemeBackgroundContentRectFn>(library_, "GetThemeBackgroundContentRect");
+    drawThemeEdge_ = ModuleFunction<DrawThemeEdgeFn>(library_, "DrawThemeEdge");
+    isAppThemed_ = ModuleFunction<BoolFn>(library_, "IsAppThemed");
+    isThemeActive_ = ModuleFunction<BoolFn>(library_, "IsThemeActive");
     available_ = openThemeData_ && closeThemeData_ && drawThemeBackground_ && isAppThemed_ && isThemeActive_;
     if (!available_) {
         Unload();

@@ -1,5 +1,7 @@
 #include "framework/gui/CommonControls_win.h"
 
+#include "framework/core/ModuleFunction_win.h"
+
 namespace common_controls {
 
 namespace {
@@ -10,10 +12,7 @@ HMODULE Library() noexcept {
     static const HMODULE library = [] {
         HMODULE module = LoadLibraryA("comctl32.dll");
         using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = module != nullptr ? reinterpret_cast<TInit>(reinterpret_cast<void (*)()>(
-                                                  GetProcAddress(module, "InitCommonControlsEx")))
-                                            : nullptr;
-        if (init != nullptr) {
+        if (const auto init = ModuleFunction<TInit>(module, "InitCommonControlsEx")) {
             INITCOMMONCONTROLSEX classes{
                 sizeof classes, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
                                     ICC_HOTKEY_CLASS | ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES};
@@ -27,10 +26,7 @@ HMODULE Library() noexcept {
 // The library's function `name` with the type of the declared one, or null. Each function below
 // looks its entry up once and answers as on failure when there is none.
 template <class F> F Entry(const char* name) noexcept {
-    const HMODULE library = Library();
-    return library != nullptr
-               ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)))
-               : nullptr;
+    return ModuleFunction<F>(Library(), name);
 }
 
 } // namespace
@@ -115,6 +111,10 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST list) noexcept {
 HIMAGELIST ImageList_Read(IStream* stream) noexcept {
     static const auto entry = Entry<decltype(&::ImageList_Read)>("ImageList_Read");
     return entry != nullptr ? entry(stream) : nullptr;
+}
+HRESULT ImageList_WriteEx(HIMAGELIST list, DWORD flags, IStream* stream) noexcept {
+    static const auto entry = Entry<decltype(&::ImageList_WriteEx)>("ImageList_WriteEx");
+    return entry != nullptr ? entry(list, flags, stream) : E_NOTIMPL;
 }
 BOOL ImageList_Write(HIMAGELIST list, IStream* stream) noexcept {
     static const auto entry = Entry<decltype(&::ImageList_Write)>("ImageList_Write");

@@ -37,5 +37,7 @@ BOOL ImageList_Copy(HIMAGELIST destination, int to, HIMAGELIST source, int from,
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list) noexcept;
 HIMAGELIST ImageList_Read(IStream* stream) noexcept;
 BOOL ImageList_Write(HIMAGELIST list, IStream* stream) noexcept;
+// E_NOTIMPL where the library has no such function (before version 6).
+HRESULT ImageList_WriteEx(HIMAGELIST list, DWORD flags, IStream* stream) noexcept;
 
 } // namespace common_controls
