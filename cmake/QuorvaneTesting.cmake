@@ -93,9 +93,13 @@ function(quorvane_add_test)
   if(WIN32)
     list(APPEND labels windows)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED wine_bed)
+    # The test's own helpers see whether it shares the screen (the window farm refuses to show
+    # windows for a test that does).
     if(T_GLOBAL)
+      target_compile_definitions(${T_NAME} PRIVATE QUORVANE_TEST_GLOBAL=1)
       set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK wine_global)
     else()
+      target_compile_definitions(${T_NAME} PRIVATE QUORVANE_TEST_GLOBAL=0)
       _quorvane_check_shared_state(${T_NAME} "${T_SOURCES}")
     endif()
   else()

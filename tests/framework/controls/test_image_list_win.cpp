@@ -78,7 +78,7 @@ TEST_F(ImageListTest, AttachingAHandleAnnouncesAChange) {
 
 TEST_F(ImageListTest, IconsFromAnotherProcessAreCopiedNeverOwned) {
     winfarm::Farm farm;
-    winfarm::Child child = farm.Spawn("iconic");
+    winfarm::Child child = farm.Spawn("iconic", {.hidden = true});
     HWND window = child.Of("main").at(0);
     // Borrowed the way the window list does: the window's icon, else its
     // class icon (the farm's windows have the warning icon as class icon).
