@@ -329,8 +329,11 @@ const EndCase kEnds[] = {
          ASSERT_NE(tray, nullptr);
          PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONDOWN);
          PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONUP);
-         // The menu's last item is Exit: Up from no selection lands on it.
-         winfarm::PumpUntil([] { return false; }, 700);
+         // The menu's last item is Exit: Up from no selection lands on it, once the menu is up.
+         ASSERT_TRUE(winfarm::PumpUntil([&] {
+             const HWND menu = p.WindowOfClass("#32768");
+             return menu != nullptr && IsWindowVisible(menu) != FALSE;
+         })) << "the notification menu did not open";
          winfarm::SendKeys("Up");
          winfarm::SendKeys("Enter");
      }},

@@ -734,19 +734,12 @@ TEST_F(Form1Test, TheMenuBarRunsItsActions) {
     std::thread mouse([&] {
         Sleep(300);
         mouse_input::Click({(top.left + top.right) / 2, (top.top + top.bottom) / 2});
-        // Refresh, a line, then the four desktops: the fourth item is Desktop 2. Its place is
-        // read once the menu stands on the screen and the item lies inside it: before, the place
-        // answered can be that of a menu not yet placed, and the click goes astray.
+        // Refresh, a line, then the four desktops: the fourth item is Desktop 2, clicked once it
+        // stands on the screen.
         RECT item{};
         for (int i = 0; i < 300 && !done; ++i) {
             HMENU sub = GetSubMenu(bar, 0);
-            HWND shown = FindWindowA("#32768", nullptr);
-            RECT menu{};
-            if (sub != nullptr && GetMenuItemCount(sub) == 8 && shown != nullptr &&
-                IsWindowVisible(shown) && GetWindowRect(shown, &menu) &&
-                GetMenuItemRect(nullptr, sub, 3, &item) && item.bottom > item.top &&
-                item.left >= menu.left && item.right <= menu.right && item.top >= menu.top &&
-                item.bottom <= menu.bottom)
+            if (GetMenuItemCount(sub) == 8 && mouse_input::ShownMenuItem(sub, 3, item))
                 break;
             Sleep(10);
         }
@@ -830,12 +823,8 @@ TEST_F(Form1Test, TheMenuBarDrawsItsSelectionInItsOwnColours) {
         winfarm::SendKeys("F10 Down");  // the Desktop menu, its first item under the keyboard
         HDC screen = GetDC(nullptr);
         for (int i = 0; i < 300; ++i) {
-            HMENU sub = GetSubMenu(bar, 0);
-            HWND shown = FindWindowA("#32768", nullptr);
-            RECT menu{}, item{};
-            if (sub != nullptr && shown != nullptr && IsWindowVisible(shown) &&
-                GetWindowRect(shown, &menu) && GetMenuItemRect(nullptr, sub, 0, &item) &&
-                item.bottom > item.top && item.top >= menu.top && item.bottom <= menu.bottom) {
+            RECT item{};
+            if (mouse_input::ShownMenuItem(GetSubMenu(bar, 0), 0, item)) {
                 // Clear of the frame, the image and the text.
                 highlighted = GetPixel(screen, item.right - 4, item.top + 2);
                 opened = GetPixel(screen, top.left + 2, top.top + 3);

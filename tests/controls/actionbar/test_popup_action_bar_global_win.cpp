@@ -379,13 +379,12 @@ TEST_F(MenuBarTest, MouseOpensAMenuAndClicksAnItem) {
     std::thread mouse([&] {
         Sleep(200);
         mouse_input::Click({(file.left + file.right) / 2, (file.top + file.bottom) / 2});
-        // The drop-down is built when it opens; then its second item is clicked.
-        HMENU sub = nullptr;
+        // The drop-down is built when it opens; then its second item is clicked once it stands
+        // on the screen.
         RECT exit{};
-        for (int i = 0; i < 200 && !done; ++i) {
-            sub = GetSubMenu(bar->Handle(), 0);
-            if (sub != nullptr && GetMenuItemCount(sub) == 2 &&
-                GetMenuItemRect(nullptr, sub, 1, &exit) && exit.bottom > exit.top)
+        for (int i = 0; i < 300 && !done; ++i) {
+            HMENU sub = GetSubMenu(bar->Handle(), 0);
+            if (GetMenuItemCount(sub) == 2 && mouse_input::ShownMenuItem(sub, 1, exit))
                 break;
             Sleep(10);
         }
