@@ -93,14 +93,15 @@ function(quorvane_add_test)
   if(WIN32)
     list(APPEND labels windows)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED wine_bed)
-    # The test's own helpers see whether it shares the screen (the window farm refuses to show
-    # windows for a test that does).
+    # The test's own helpers see whether it shares the screen: the window farm then refuses to
+    # show windows, and a guard fails the test when it activates a window of its own.
     if(T_GLOBAL)
       target_compile_definitions(${T_NAME} PRIVATE QUORVANE_TEST_GLOBAL=1)
       set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK wine_global)
     else()
       target_compile_definitions(${T_NAME} PRIVATE QUORVANE_TEST_GLOBAL=0)
-      target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/SharedScreenGuard_win.cpp)
+      target_sources(${T_NAME}
+        PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/SharedScreenGuard_win.cpp)
       _quorvane_check_shared_state(${T_NAME} "${T_SOURCES}")
     endif()
   else()
