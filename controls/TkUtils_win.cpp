@@ -272,7 +272,8 @@ void DrawDisabledImage(TCustomImageList* Images, TCanvas* Canvas, int X, int Y, 
     const int w = Images->Width(), h = Images->Height();
     TBitmap* work = NewBitmap(w, h, clWhite);
     try {
-        common_controls::ImageList_Draw(Images->Handle(), Index, work->Canvas()->Handle(), 0, 0, ILD_MASK);
+        common_controls::ImageList_Draw(Images->Handle(), Index, work->Canvas()->Handle(), 0, 0,
+                                        ILD_MASK);
         work->SetMonochrome(true);
         if (WithHighlight)
             BlitShape(Canvas, X + 1, Y + 1, w, h, work, HighlightColor);

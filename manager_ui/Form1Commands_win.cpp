@@ -23,7 +23,6 @@ namespace {
 const char* const kWebPage = "https://quorvane.example.org/";
 const char* const kMailAddress = "quorvane@example.org";
 
-
 } // namespace
 
 void TForm1::CreateWindowActions() {

@@ -6,22 +6,13 @@
 #include "framework/core/ResourceStream.h"
 #include "framework/graphics/Icon_win.h"
 
-bool LoadProgramIcon(TIcon* icon, const std::string& name) noexcept {
+bool LoadProgramIcon(TIcon* icon, const std::string& name, int size) noexcept {
     try {
-        icon->LoadFromResourceName(GetModuleHandleA(nullptr), name);
+        icon->LoadFromResourceName(GetModuleHandleA(nullptr), name, size);
         return true;
     } catch (...) {
         return false;
     }
-}
-
-bool LoadProgramIcon(TIcon* icon, const std::string& name, int size) noexcept {
-    HICON handle = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(),
-                                                 IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    if (handle == nullptr)
-        return false;
-    icon->AdoptHandle(handle);
-    return true;
 }
 
 bool LoadProgramImages(TCustomImageList* list, const std::string& name) noexcept {

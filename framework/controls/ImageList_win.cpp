@@ -226,7 +226,9 @@ void TCustomImageList::SetBkColor(TColor Value) {
     }
 }
 
-int TCustomImageList::Count() { return handle_ != nullptr ? common_controls::ImageList_GetImageCount(handle_) : 0; }
+int TCustomImageList::Count() {
+    return handle_ != nullptr ? common_controls::ImageList_GetImageCount(handle_) : 0;
+}
 
 bool TCustomImageList::ValidIndex(int Index) { return Index >= 0 && Index < Count(); }
 
@@ -259,7 +261,8 @@ int TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
         return -1;
     // The native call blackens the masked pixels of the bitmap it is given.
     TBitmapCopy image(Image);
-    const int index = common_controls::ImageList_AddMasked(Handle(), image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int index = common_controls::ImageList_AddMasked(
+        Handle(), image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
     if (index >= 0)
         Change();
     return index;
@@ -314,7 +317,8 @@ void TCustomImageList::ReplaceMasked(int Index, TBitmap* NewImage, TColor MaskCo
     // Add at the end, copy over, drop the extra one: the native list has no
     // masked replace.
     TBitmapCopy image(NewImage);
-    const int added = common_controls::ImageList_AddMasked(handle_, image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
+    const int added = common_controls::ImageList_AddMasked(
+        handle_, image.Get(), static_cast<COLORREF>(ColorToRGB(MaskColor)));
     if (added < 0)
         return;
     common_controls::ImageList_Copy(handle_, Index, handle_, added, ILCF_MOVE);
@@ -350,7 +354,8 @@ void TCustomImageList::Draw(HDC DC, int X, int Y, int Index, bool Enabled) {
     if (!Enabled)
         style |= ILD_BLEND50;
     common_controls::ImageList_DrawEx(handle_, Index, DC, X, Y, 0, 0, ListColor(bkColor_),
-                     !Enabled ? GetSysColor(COLOR_BTNFACE) : ListColor(BlendColor), style);
+                                      !Enabled ? GetSysColor(COLOR_BTNFACE) : ListColor(BlendColor),
+                                      style);
 }
 
 void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) {

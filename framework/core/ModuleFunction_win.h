@@ -3,8 +3,7 @@
 #include <windows.h>
 
 // The function `name` of `module`, or null when the module or the function is not there.
-template <class F>
-F ModuleFunction(HMODULE module, const char* name) noexcept {
+template <class F> F ModuleFunction(HMODULE module, const char* name) noexcept {
     return module != nullptr
                ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
                : nullptr;

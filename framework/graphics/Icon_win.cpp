@@ -55,11 +55,12 @@ HICON TIcon::ReleaseHandle() {
     return icon;
 }
 
-void TIcon::LoadFromResourceName(HINSTANCE instance, const std::string& name) {
-    // The system's icon size, as the classic LoadIcon gives: without
-    // LR_DEFAULTSIZE the first image of the group would be taken, whatever its size.
-    HICON icon = static_cast<HICON>(
-        LoadImageA(instance, name.c_str(), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR | LR_DEFAULTSIZE));
+void TIcon::LoadFromResourceName(HINSTANCE instance, const std::string& name, int size) {
+    // No size: the system's icon size, as the classic LoadIcon gives; without LR_DEFAULTSIZE the
+    // first image of the group would be taken, whatever its size.
+    const UINT flags = LR_DEFAULTCOLOR | (size == 0 ? LR_DEFAULTSIZE : 0);
+    HICON icon =
+        static_cast<HICON>(LoadImageA(instance, name.c_str(), IMAGE_ICON, size, size, flags));
     if (icon == nullptr) throw EResNotFound("Resource " + name + " not found");
     Replace(icon, {});
 }

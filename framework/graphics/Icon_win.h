@@ -37,9 +37,10 @@ public:
     // Gives the HICON to the caller; the icon is empty afterwards.
     HICON ReleaseHandle();
 
-    // An RT_GROUP_ICON resource, at the system's icon size (SM_CXICON). Raises
+    // An RT_GROUP_ICON resource, at `size` pixels square (the group's own image of that size
+    // where it has one), or at the system's icon size (SM_CXICON) when `size` is 0. Raises
     // EResNotFound when it is missing.
-    void LoadFromResourceName(HINSTANCE instance, const std::string& name);
+    void LoadFromResourceName(HINSTANCE instance, const std::string& name, int size = 0);
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
     // In the clipboard format registered for TIcon (the icon file bytes in

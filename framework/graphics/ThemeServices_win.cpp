@@ -90,9 +90,11 @@ void TThemeServices::Load() {
     openThemeData_ = ModuleFunction<OpenThemeDataFn>(library_, "OpenThemeData");
     closeThemeData_ = ModuleFunction<CloseThemeDataFn>(library_, "CloseThemeData");
     drawThemeBackground_ = ModuleFunction<DrawThemeBackgroundFn>(library_, "DrawThemeBackground");
-    drawThemeParentBackground_ = ModuleFunction<DrawThemeParentBackgroundFn>(library_, "DrawThemeParentBackground");
+    drawThemeParentBackground_ =
+        ModuleFunction<DrawThemeParentBackgroundFn>(library_, "DrawThemeParentBackground");
     getThemeColor_ = ModuleFunction<GetThemeColorFn>(library_, "GetThemeColor");
-    getThemeBackgroundContentRect_ = ModuleFunction<GetThemeBackgroundContentRectFn>(library_, "GetThemeBackgroundContentRect");
+    getThemeBackgroundContentRect_ =
+        ModuleFunction<GetThemeBackgroundContentRectFn>(library_, "GetThemeBackgroundContentRect");
     drawThemeEdge_ = ModuleFunction<DrawThemeEdgeFn>(library_, "DrawThemeEdge");
     isAppThemed_ = ModuleFunction<BoolFn>(library_, "IsAppThemed");
     isThemeActive_ = ModuleFunction<BoolFn>(library_, "IsThemeActive");

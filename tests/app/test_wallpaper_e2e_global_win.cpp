@@ -215,20 +215,25 @@ TEST_F(WallpaperE2E, EachDesktopGetsItsOwnWallpaper) {
     // The page makes its windows when first shown and the previews paint after them: on a busy
     // machine that takes longer than any fixed pause, so the screen is read once they show.
     std::vector<HWND> previews;
-    ASSERT_TRUE(winfarm::PumpUntil([&] {
-        previews.clear();
-        EnumChildWindows(manager, &CollectPreviews, reinterpret_cast<LPARAM>(&previews));
-        return previews.size() == 4u;
-    }, 5000)) << previews.size() << " previews shown";
+    ASSERT_TRUE(winfarm::PumpUntil(
+        [&] {
+            previews.clear();
+            EnumChildWindows(manager, &CollectPreviews, reinterpret_cast<LPARAM>(&previews));
+            return previews.size() == 4u;
+        },
+        5000))
+        << previews.size() << " previews shown";
     auto centre = [&](int n) {
         RECT r{};
         GetWindowRect(previews[static_cast<std::size_t>(n)], &r);
         return ScreenPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
-    winfarm::PumpUntil([&] {
-        return centre(0) == RGB(0x00, 0xC0, 0x00) && centre(1) == RGB(220, 20, 20) &&
-               centre(3) != centre(2);
-    }, 5000);
+    winfarm::PumpUntil(
+        [&] {
+            return centre(0) == RGB(0x00, 0xC0, 0x00) && centre(1) == RGB(220, 20, 20) &&
+                   centre(3) != centre(2);
+        },
+        5000);
     EXPECT_EQ(centre(0), RGB(0x00, 0xC0, 0x00)) << "the GIF";
     EXPECT_EQ(centre(1), RGB(220, 20, 20)) << "the BMP";
     const COLORREF empty = centre(2);

@@ -447,7 +447,8 @@ TEST_F(FormTest, BeforeFirstShowRunsOnceBeforeTheWaitingWindowsHoweverTheFormIsS
     };
     const Case cases[] = {
         {"Visible", [](TLateForm* f) { f->SetVisible(true); }},
-        {"ShowWindow from another caller", [](TLateForm* f) { ShowWindow(f->Handle(), SW_SHOWNA); }},
+        {"ShowWindow from another caller",
+         [](TLateForm* f) { ShowWindow(f->Handle(), SW_SHOWNA); }},
         {"a position change that shows it",
          [](TLateForm* f) {
              SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
