@@ -17,6 +17,7 @@ public:
     bool OpenKey(const std::string& path, TAccess access) override;
     void CloseKey() override;
     std::string ReadString(const std::string& name) override;
+    std::string ReadText(const std::string& name) override;
     void WriteString(const std::string& name, const std::string& value) override;
     bool DeleteValue(const std::string& name) override;
 

@@ -28,6 +28,10 @@ public:
     // A string value of the open key: "" when missing. Raises for a value of another type or a
     // failed read.
     virtual std::string ReadString(const std::string& name) = 0;
+    // A value of the open key as text, whatever type the program that wrote it chose: a string as
+    // it is, one with environment variables (REG_EXPAND_SZ) expanded, a 32-bit number (REG_DWORD)
+    // in decimal; "" when missing. Raises for any other type or a failed read.
+    virtual std::string ReadText(const std::string& name) = 0;
     // Stores a string value; raises (the registry's "Failed to set data for '<name>'") on failure.
     virtual void WriteString(const std::string& name, const std::string& value) = 0;
     // Deletes a value; false when it was missing.

@@ -332,6 +332,11 @@ void TForm1::ExitSteps() {
     Application->HelpCommand(2 /* HELP_QUIT */, 0);
     // Shows the other desktops, then whatever else the engine still holds hidden.
     engine_->ExitShowWindows();
+    // Left on a desktop's own picture, the profile would keep it as the user's for good.
+    try {
+        RestoreOwnWallpaper();
+    } catch (...) {
+    }
     if (settings_.TBHandle != 0)
         PostToBand(band_messages::kHideBand, 0);
 }
@@ -343,9 +348,13 @@ void TForm1::RestoreOnAbnormalEnd() noexcept {
     try {
         ExitSteps();
     } catch (...) {
-        // A step failed half way: the windows still come back.
+        // A step failed half way: the windows and the user's wallpaper still come back.
         try {
             engine_->RestoreHiddenWindows();
+        } catch (...) {
+        }
+        try {
+            RestoreOwnWallpaper();
         } catch (...) {
         }
     }

@@ -135,12 +135,6 @@ public:
         previews_[i]->Bitmap()->Delete();
         loaded_[i] = {};
     }
-    bool Shows(int n, const std::string& file) override {
-        const TLoaded& loaded = loaded_[static_cast<std::size_t>(n - 1)];
-        TFileStamp stamp;
-        return !loaded.File.empty() && loaded.File == file && StampOf(file, stamp) &&
-               stamp == loaded.Stamp;
-    }
 
 private:
     struct TLoaded {
@@ -157,15 +151,13 @@ class TScreenWallpaper : public TWallpaperSystem {
 public:
     explicit TScreenWallpaper(IUnknown* desktop)
         : desktop_(static_cast<IActiveDesktop*>(desktop)) {}
-    bool SetThroughShell(const std::string& file, int style) override {
+    bool SetThroughShell(const std::string& file, int shellStyle) override {
         if (desktop_ == nullptr)
             return false;
         const std::wstring wide = Wide(file);
         WALLPAPEROPT options{};
         options.dwSize = sizeof options; // 8
-        options.dwStyle = style == 0   ? WPSTYLE_CENTER
-                          : style == 1 ? WPSTYLE_TILE
-                                       : WPSTYLE_STRETCH;
+        options.dwStyle = static_cast<DWORD>(shellStyle);
         return SUCCEEDED(desktop_->SetWallpaperOptions(&options, 0)) &&
                SUCCEEDED(desktop_->SetWallpaper(wide.c_str(), 0)) &&
                SUCCEEDED(desktop_->ApplyChanges(AD_APPLY_ALL));
@@ -226,9 +218,22 @@ void TForm1::SyncWallpaperPage() {
 
 void TForm1::LoadWallpaper() {
     TRegistrySettingsStore store;
-    const TSystemWallpaper system = ReadSystemWallpaper(store);
-    WallpaperPageState().LoadWallpaper(settings_, system);
+    const TSystemWallpaper own = ResolveOwnWallpaper(store, settings_);
+    WallpaperPageState().LoadWallpaper(settings_, own);
+    if (Visible())
+        WallpaperPageState().ShowPictures();
     SyncWallpaperPage();
+}
+
+void TForm1::DoShow() {
+    // The previews' pictures are read when they can be seen, not at a start that stays hidden.
+    try {
+        WallpaperPageState().ShowPictures();
+        SyncWallpaperPage();
+    } catch (...) {
+        // A preview without its picture still shows its desktop's choice.
+    }
+    TForm::DoShow();
 }
 
 void TForm1::SaveWallpaper() {
@@ -251,7 +256,13 @@ void TForm1::SaveWallpaper() {
 void TForm1::ApplyWallpaper(int desk) {
     TRegistrySettingsStore store;
     TScreenWallpaper screen(shellActiveDesktop_);
-    ::ApplyWallpaper(WallpaperPageState().ChoiceFor(desk), store, screen);
+    ApplyDesktopWallpaper(WallpaperPageState(), desk, store, screen);
+}
+
+void TForm1::RestoreOwnWallpaper() {
+    TRegistrySettingsStore store;
+    TScreenWallpaper screen(shellActiveDesktop_);
+    ::RestoreOwnWallpaper(WallpaperPageState(), store, screen);
 }
 
 void TForm1::WPPreviewClick(TObject* Sender) {

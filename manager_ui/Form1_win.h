@@ -245,6 +245,7 @@ protected:
     void CreateComponents() override;
     void CreateWnd() override;
     void BeforeFirstShow() override;
+    void DoShow() override;
     // Opens a link with the shell, shown normally (a browser started hidden would never be
     // seen); a failure is ignored.
     void OpenLink(const std::string& Target);
@@ -278,6 +279,8 @@ private:
     void SyncWallpaperPage();
     void LoadWallpaper();
     void SaveWallpaper();
+    // The user's own wallpaper back at the program's end, whichever desktop it ends on.
+    void RestoreOwnWallpaper();
     void WPPreviewClick(TObject* Sender);
     void BrowseWPClick(TObject* Sender);
     void SelectWPFile(TObject* Sender);

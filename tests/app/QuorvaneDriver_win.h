@@ -389,4 +389,51 @@ private:
     HWND window_ = nullptr;
 };
 
+// ---- Every way the program ends ----
+
+struct EndCase {
+    const char* name;
+    // False when the way could not be taken (no notification icon, or its menu did not open).
+    std::function<bool(Program&)> end;
+};
+
+// The notification menu's Exit, WM_CLOSE to the manager window, and the end of the session.
+inline const std::vector<EndCase>& ProgramEnds() {
+    static const std::vector<EndCase> ends = {
+        {"Exit from the notification menu",
+         [](Program& p) {
+             HWND tray = TrayWindowOf(p);
+             if (tray == nullptr)
+                 return false;
+             PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONDOWN);
+             PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONUP);
+             // The menu's last item is Exit: Up from no selection lands on it, once the menu is
+             // up.
+             if (!winfarm::PumpUntil([&] {
+                     const HWND menu = p.WindowOfClass("#32768");
+                     return menu != nullptr && IsWindowVisible(menu) != FALSE;
+                 }))
+                 return false;
+             winfarm::SendKeys("Up");
+             winfarm::SendKeys("Enter");
+             return true;
+         }},
+        {"WM_CLOSE to the manager window",
+         [](Program& p) { return PostMessageA(p.Manager(), WM_CLOSE, 0, 0) != FALSE; }},
+        {"the session ends",
+         [](Program& p) {
+             for (HWND w : p.Windows()) {
+                 DWORD_PTR answer = 0;
+                 SendMessageTimeoutA(w, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 2000, &answer);
+             }
+             for (HWND w : p.Windows()) {
+                 DWORD_PTR answer = 0;
+                 SendMessageTimeoutA(w, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 2000, &answer);
+             }
+             return true;
+         }},
+    };
+    return ends;
+}
+
 } // namespace quorvane_test

@@ -317,43 +317,8 @@ TEST_F(QuorvaneE2E, TheStoredShowHideKeyShowsAndHidesTheManager) {
 }
 
 // Every way the program ends puts every window back, tells the band and ends with code 0.
-struct EndCase {
-    const char* name;
-    std::function<void(Program&)> end;
-};
-
-const EndCase kEnds[] = {
-    {"Exit from the notification menu",
-     [](Program& p) {
-         HWND tray = TrayWindowOf(p);
-         ASSERT_NE(tray, nullptr);
-         PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONDOWN);
-         PostMessageA(tray, kTrayCallback, 0, WM_RBUTTONUP);
-         // The menu's last item is Exit: Up from no selection lands on it, once the menu is up.
-         ASSERT_TRUE(winfarm::PumpUntil([&] {
-             const HWND menu = p.WindowOfClass("#32768");
-             return menu != nullptr && IsWindowVisible(menu) != FALSE;
-         })) << "the notification menu did not open";
-         winfarm::SendKeys("Up");
-         winfarm::SendKeys("Enter");
-     }},
-    {"WM_CLOSE to the manager window",
-     [](Program& p) { PostMessageA(p.Manager(), WM_CLOSE, 0, 0); }},
-    {"the session ends",
-     [](Program& p) {
-         for (HWND w : p.Windows()) {
-             DWORD_PTR answer = 0;
-             SendMessageTimeoutA(w, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 2000, &answer);
-         }
-         for (HWND w : p.Windows()) {
-             DWORD_PTR answer = 0;
-             SendMessageTimeoutA(w, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 2000, &answer);
-         }
-     }},
-};
-
 TEST_F(QuorvaneE2E, EveryEndPutsTheWindowsBackAndTellsTheBand) {
-    for (const EndCase& c : kEnds) {
+    for (const EndCase& c : ProgramEnds()) {
         SCOPED_TRACE(c.name);
         winfarm::Farm farm;
         const auto one = farm.Spawn("One");
@@ -371,7 +336,7 @@ TEST_F(QuorvaneE2E, EveryEndPutsTheWindowsBackAndTellsTheBand) {
         ASSERT_EQ(winfarm::SendKeys("Alt+3"), 0u);
         ASSERT_TRUE(winfarm::PumpUntil([&] { return NoneVisible(one.Of("main")); }));
 
-        c.end(program);
+        ASSERT_TRUE(c.end(program));
         EXPECT_EQ(program.WaitExit(10000), 0u);
         EXPECT_TRUE(AllVisible(one.Of("main")));
         EXPECT_TRUE(winfarm::PumpUntil([&] { return band.Received(kHideBand); }));

@@ -3,8 +3,11 @@
 // the user's profile and the screen shows it; the page's previews show the GIF, the BMP and the
 // JPEG; a hostile GIF in the settings leaves its preview empty and the program switching; the
 // profiles real machines hold (the wallpaper alone, style values stored as numbers, nothing) keep
-// the user's own wallpaper from the first start on; pictures picked through Browse with the real
-// mouse and keyboard reach their previews, the settings and the screen.
+// the user's own wallpaper from the first start on; the user's own, of any format and however
+// stored, comes back after another desktop's picture, after every end of the program on another
+// desktop and after it was killed there, at its own position; a removed wallpaper stays removed;
+// pictures picked through Browse with the real mouse and keyboard reach their previews, the
+// settings and the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -54,6 +57,27 @@ void WriteDesktopNumber(const char* name, DWORD value) {
     RegCloseKey(key);
 }
 
+void WriteDesktopExpandable(const char* name, const std::string& value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+// A style value as the number it holds, whether stored as text or as a REG_DWORD; -1 when missing.
+long ReadDesktopNumber(const char* name) {
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegGetValueA(HKEY_CURRENT_USER, kDesktopKey, name, RRF_RT_REG_DWORD, nullptr, &number,
+                     &size) == ERROR_SUCCESS)
+        return static_cast<long>(number);
+    const std::string text = ReadDesktopValue(name);
+    return text == "<missing>" ? -1 : std::strtol(text.c_str(), nullptr, 10);
+}
+
 void DeleteDesktopValue(const char* name) {
     RegDeleteKeyValueA(HKEY_CURRENT_USER, kDesktopKey, name);
 }
@@ -95,6 +119,13 @@ std::vector<unsigned char> SolidBmp(unsigned char r, unsigned char g, unsigned c
 const std::vector<unsigned char> kGreenGif = {
     'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0x00, 0xC0, 0x00, 0,   0,
     0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0,    0x3B};
+// A 1 x 1 PNG, as image editors write them: a format the previews do not read and the shell does.
+const std::vector<unsigned char> kPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+    0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+    0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
+    0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 // A GIF that lies about everything after its header.
 const std::vector<unsigned char> kHostileGif = {
     'G',  'I',  'F',  '8',  '9',  'a',  0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0,    0,    0x2C, 0xFF, 0xFF,
@@ -253,9 +284,8 @@ TEST_F(WallpaperE2E, AHostileGifLeavesItsPreviewEmptyAndTheProgramSwitching) {
     ASSERT_TRUE(program.WaitReady());
     ASSERT_TRUE(WallpaperBecomes(red_)) << "started, desktop 1's wallpaper applied";
     ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
-    winfarm::PumpUntil([] { return false; }, 700);
-    EXPECT_EQ(ReadDesktopValue("Wallpaper"), red_)
-        << "nothing is applied from a file that cannot be read";
+    EXPECT_TRUE(WallpaperBecomes(hostile_))
+        << "the shell is given the file, as every other: desktop 1's picture does not stay";
     EXPECT_TRUE(program.Running());
     ASSERT_EQ(winfarm::SendKeys("Alt+3"), 0u);
     EXPECT_TRUE(WallpaperBecomes("")) << "the switches go on";
@@ -600,6 +630,174 @@ TEST_F(WallpaperE2E, TheUsersOwnWallpaperSurvivesEveryProfileFromTheFirstStartOn
         EXPECT_EQ(ClientPixel(one, 48, 36), ownShown);
         PostMessageA(page.Manager(), WM_CLOSE, 0, 0);
         EXPECT_EQ(program.WaitExit(10000), 0u);
+    }
+}
+
+// The user's own wallpaper in the formats and forms real profiles hold, with desktop 2 given its
+// own picture: Alt+2, Alt+1 gives the user's own back each time, whether the previews can read it
+// or not (a PNG), and a path stored with environment variables is the file it names.
+TEST_F(WallpaperE2E, TheUsersOwnOfAnyFormatComesBackAfterAnotherDesktop) {
+    const std::string png = Put("own picture.png", kPng);
+    const std::string bmp = Put("own picture.bmp", SolidBmp(20, 200, 20));
+    char temp[MAX_PATH] = {};
+    GetEnvironmentVariableA("TEMP", temp, sizeof temp);
+    struct Profile {
+        const char* what;
+        std::string stored;
+        bool expandable;
+        std::string file;
+    };
+    const std::string expandable = "%TEMP%\\qv wallpapers\\own picture.bmp";
+    for (const Profile& profile :
+         {Profile{"a PNG", png, false, png}, Profile{"a BMP", bmp, false, bmp},
+          Profile{"a path with %TEMP%, as REG_EXPAND_SZ", expandable, true,
+                  std::string(temp) + "\\qv wallpapers\\own picture.bmp"}}) {
+        SCOPED_TRACE(profile.what);
+        for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
+                                 "OriginalWallpaper", "ConvertedWallpaper"})
+            DeleteDesktopValue(name);
+        if (profile.expandable)
+            WriteDesktopExpandable("Wallpaper", profile.stored);
+        else
+            WriteDesktopValue("Wallpaper", profile.stored);
+        DeleteSettings();
+        PutSetting("ShowDeskbandHelp", "FALSE");
+        PutSetting("AppHotKey", "Shift+Ctrl+Q");
+        PutSetting("WPDesk2File", red_);
+        Program program;
+        ASSERT_TRUE(program.WaitReady());
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+            EXPECT_TRUE(WallpaperBecomes(red_));
+            ASSERT_EQ(winfarm::SendKeys("Alt+1"), 0u);
+            EXPECT_TRUE(WallpaperBecomes(profile.file))
+                << "the user's own is back, not desktop 2's: " << ReadDesktopValue("Wallpaper");
+        }
+        PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(10000), 0u);
+    }
+}
+
+// A profile as some machines hold it: the user's own picture tiled, its style values REG_DWORD
+// numbers; desktop 2 stretched. Each way the program can end, on desktop 2, puts the user's
+// picture back in the profile at its position; a later start, also after the program was killed
+// on desktop 2, takes the user's own for desktop 1, not desktop 2's picture.
+class OwnWallpaperE2E : public WallpaperE2E {
+protected:
+    void WriteProfile() {
+        if (tiled_.empty())
+            tiled_ = Put("own tiled.bmp", SolidBmp(20, 160, 60));
+        for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
+                                 "OriginalWallpaper", "ConvertedWallpaper"})
+            DeleteDesktopValue(name);
+        WriteDesktopValue("Wallpaper", tiled_);
+        WriteDesktopNumber("WallpaperStyle", 0);
+        WriteDesktopNumber("TileWallpaper", 1);
+        DeleteSettings();
+        PutSetting("ShowDeskbandHelp", "FALSE");
+        PutSetting("AppHotKey", "Shift+Ctrl+Q");
+        PutSetting("WPDesk2File", red_);
+        PutSetting("WPDesk2Style", "2");
+    }
+    // The profile shows the user's own, tiled.
+    ::testing::AssertionResult OwnTiled() {
+        if (!WallpaperBecomes(tiled_))
+            return ::testing::AssertionFailure()
+                   << "\"Wallpaper\" is " << ReadDesktopValue("Wallpaper");
+        if (ReadDesktopNumber("WallpaperStyle") != 0 || ReadDesktopNumber("TileWallpaper") != 1)
+            return ::testing::AssertionFailure()
+                   << "position " << ReadDesktopNumber("WallpaperStyle") << ", "
+                   << ReadDesktopNumber("TileWallpaper");
+        return ::testing::AssertionSuccess();
+    }
+    std::string tiled_;
+    // Started (desktop 1, the user's own), then Alt+2.
+    void StartAndGoToDesktop2(Program& program) {
+        ASSERT_TRUE(program.WaitReady());
+        EXPECT_TRUE(OwnTiled()) << "after the start";
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        ASSERT_TRUE(WallpaperBecomes(red_));
+        EXPECT_EQ(ReadDesktopNumber("WallpaperStyle"), 2);
+    }
+    // A later start: the user's own on desktop 1 after the start and after Alt+2, Alt+1.
+    void Restart() {
+        Program later;
+        ASSERT_TRUE(later.WaitReady());
+        EXPECT_TRUE(OwnTiled()) << "after the next start";
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(red_));
+        ASSERT_EQ(winfarm::SendKeys("Alt+1"), 0u);
+        EXPECT_TRUE(OwnTiled()) << "desktop 1 after Alt+2, Alt+1";
+        PostMessageA(later.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(later.WaitExit(10000), 0u);
+    }
+};
+
+TEST_F(OwnWallpaperE2E, EveryEndOnAnotherDesktopGivesTheUsersOwnBack) {
+    for (const EndCase& end : ProgramEnds()) {
+        SCOPED_TRACE(end.name);
+        WriteProfile();
+        {
+            Program program;
+            StartAndGoToDesktop2(program);
+            ASSERT_TRUE(end.end(program));
+            EXPECT_EQ(program.WaitExit(10000), 0u);
+        }
+        EXPECT_TRUE(OwnTiled()) << "after the end";
+        Restart();
+    }
+}
+
+TEST_F(OwnWallpaperE2E, AStartAfterTheProgramWasKilledOnAnotherDesktop) {
+    WriteProfile();
+    {
+        Program program;
+        StartAndGoToDesktop2(program);
+        TerminateProcess(program.Process(), 1);
+        EXPECT_EQ(program.WaitExit(10000), 1u);
+    }
+    EXPECT_EQ(ReadDesktopValue("Wallpaper"), red_) << "a killed program gives nothing back";
+    Restart();
+}
+
+TEST_F(OwnWallpaperE2E, ATiledProfileStoredAsNumbersStaysTiled) {
+    WriteProfile();
+    Program program;
+    StartAndGoToDesktop2(program);
+    ASSERT_EQ(winfarm::SendKeys("Alt+1"), 0u);
+    EXPECT_TRUE(OwnTiled()) << "after Alt+2, Alt+1";
+    // Tiled, the small picture fills the screen to its corner; centred, it would stand only in
+    // the middle.
+    EXPECT_TRUE(winfarm::PumpUntil([] { return ScreenPixel(1200, 40) == RGB(20, 160, 60); }))
+        << std::hex << ScreenPixel(1200, 40);
+    PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitExit(10000), 0u);
+}
+
+// A user who removed their wallpaper: "Wallpaper" empty, a stale converted copy left behind. The
+// start, the switches and the end keep it removed.
+TEST_F(WallpaperE2E, ARemovedWallpaperStaysRemoved) {
+    for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper", "OriginalWallpaper",
+                             "ConvertedWallpaper"})
+        DeleteDesktopValue(name);
+    WriteDesktopValue("Wallpaper", "");
+    WriteDesktopValue("ConvertedWallpaper", own_);
+    PutSetting("WPDesk2File", red_);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program program;
+        ASSERT_TRUE(program.WaitReady());
+        winfarm::PumpUntil([] { return false; }, 500);
+        EXPECT_EQ(ReadDesktopValue("Wallpaper"), "") << "after the start";
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(red_));
+        ASSERT_EQ(winfarm::SendKeys("Alt+1"), 0u);
+        EXPECT_TRUE(WallpaperBecomes("")) << "removed on desktop 1";
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(red_));
+        PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(10000), 0u);
+        EXPECT_EQ(ReadDesktopValue("Wallpaper"), "") << "and after an end on desktop 2";
     }
 }
 

@@ -14,7 +14,7 @@ class TFakeSettingsStore : public TSettingsStore {
 public:
     struct Value {
         bool isString = true;
-        std::string text;
+        std::string text; // a number's decimal text
     };
     std::map<std::string, std::map<std::string, Value>> keys;
     std::set<std::string> failingWrites;  // value names whose write raises
@@ -24,7 +24,10 @@ public:
     void Put(const std::string& key, const std::string& name, const std::string& text) {
         keys[key][name] = {true, text};
     }
-    void PutNumber(const std::string& key, const std::string& name) { keys[key][name] = {false, {}}; }
+    // A REG_DWORD value.
+    void PutNumber(const std::string& key, const std::string& name, unsigned value = 0) {
+        keys[key][name] = {false, std::to_string(value)};
+    }
     const std::string* Get(const std::string& key, const std::string& name) const {
         auto k = keys.find(key);
         if (k == keys.end())
@@ -56,6 +59,13 @@ public:
         if (!v->second.isString)
             throw ERegistryException("Invalid data type for '" + name + "'");
         return v->second.text;
+    }
+    std::string ReadText(const std::string& name) override {
+        if (open_.empty())
+            throw ERegistryException("Failed to get data for '" + name + "'");
+        auto& values = keys[open_];
+        auto v = values.find(name);
+        return v == values.end() ? std::string() : v->second.text;
     }
     void WriteString(const std::string& name, const std::string& value) override {
         if (open_.empty() || failingWrites.count(name) != 0)

@@ -1,15 +1,19 @@
 // Wallpaper per desktop without windows: the position of the system's style values, the user's
-// own wallpaper, the page's previews and controls through each step, what OK stores, and how a
-// choice reaches the screen with and without the shell's desktop object.
+// own wallpaper and how it is kept through any end of the program, the page's previews and
+// controls through each step, what OK stores, how a choice reaches the screen with and without
+// the shell's desktop object, and a switch that never waits on a file.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "desktops/Wallpaper.h"
+#include "tests/desktops/EngineTestBed.h"
 #include "tests/desktops/FakeSettingsStore.h"
 
 namespace {
@@ -73,7 +77,8 @@ TEST(Wallpaper, TheUsersOwnWallpaperSurvivesStyleValuesThatCannotBeRead) {
 }
 
 // Pictures that load unless their file is in `broken`; a failed load keeps what the preview
-// showed, as the real previews do. `loads` counts the files read.
+// showed, as the real previews do. `loads` counts the files read: each read is the file system,
+// which for a share that does not answer takes its whole time-out.
 struct FakePictures : TPreviewPictures {
     std::set<std::string> broken;
     std::array<std::string, 4> shown; // "" = empty
@@ -86,9 +91,6 @@ struct FakePictures : TPreviewPictures {
         return true;
     }
     void Clear(int n) override { shown[static_cast<std::size_t>(n - 1)].clear(); }
-    bool Shows(int n, const std::string& file) override {
-        return shown[static_cast<std::size_t>(n - 1)] == file && broken.count(file) == 0;
-    }
 };
 
 struct PageBed {
@@ -96,7 +98,7 @@ struct PageBed {
     int prefsChanged = 0;
     TWallpaperPage page{pictures, [this] { ++prefsChanged; }};
     TSettingsValues values;
-    TSystemWallpaper system{"C:\\own.bmp", 1};
+    TSystemWallpaper system{"C:\\own.bmp", 1, 0, 1};
 };
 
 TEST(Wallpaper, LoadingThePreviews) {
@@ -105,6 +107,11 @@ TEST(Wallpaper, LoadingThePreviews) {
     b.values.WPDeskStyle = {0, 2, 0, 0};
     b.pictures.broken = {"C:\\broken.jpg"};
     b.page.LoadWallpaper(b.values, b.system);
+    EXPECT_EQ(b.pictures.loads, 0) << "no picture is read before the page is shown";
+    b.page.ShowPictures();
+    EXPECT_EQ(b.pictures.loads, 3);
+    b.page.ShowPictures();
+    EXPECT_EQ(b.pictures.loads, 3) << "each file is read once, a broken one too";
     EXPECT_EQ(b.page.Previews[0].File, "C:\\own.bmp") << "never chosen: the user's own";
     EXPECT_EQ(b.page.Previews[0].Style, 1);
     EXPECT_EQ(b.page.Previews[1].File, "C:\\two.gif");
@@ -133,6 +140,7 @@ TEST(Wallpaper, PickingAFileAPositionAndNone) {
     PageBed b;
     b.values.WPDeskFile = {"C:\\one.bmp", "", "", ""};
     b.page.LoadWallpaper(b.values, b.system);
+    b.page.ShowPictures();
     b.page.Edited = false;
     b.prefsChanged = 0;
     b.page.SelectWPStyle(0);
@@ -146,7 +154,7 @@ TEST(Wallpaper, PickingAFileAPositionAndNone) {
     EXPECT_FALSE(b.page.SelectWPFile("C:\\bad.gif"));
     EXPECT_EQ(b.page.Previews[0].File, "C:\\one.bmp");
     EXPECT_EQ(b.pictures.shown[0], "C:\\one.bmp") << "the old picture stays";
-    EXPECT_FALSE(b.page.ChoiceFor(0).Unreadable) << "and is still applied";
+    EXPECT_EQ(b.page.ChoiceFor(0).File, "C:\\one.bmp") << "and is still applied";
     EXPECT_FALSE(b.page.Edited);
     EXPECT_TRUE(b.page.SelectWPFile("C:\\new.jpg"));
     EXPECT_EQ(b.page.Previews[0].File, "C:\\new.jpg");
@@ -184,8 +192,8 @@ TEST(Wallpaper, OkStoresEveryPreview) {
 struct FakeSystem : TWallpaperSystem {
     bool shellWorks = true;
     std::vector<std::string> log;
-    bool SetThroughShell(const std::string& file, int style) override {
-        log.push_back("shell " + file + " " + std::to_string(style));
+    bool SetThroughShell(const std::string& file, int shellStyle) override {
+        log.push_back("shell " + file + " " + std::to_string(shellStyle));
         return shellWorks;
     }
     void SetThroughSystem(const std::string& file) override {
@@ -235,47 +243,248 @@ TEST(Wallpaper, TheChoiceOfEachDesktop) {
     EXPECT_EQ(b.page.ChoiceFor(1).Style, 1);
     EXPECT_TRUE(b.page.ChoiceFor(2).None);
     EXPECT_TRUE(b.page.ChoiceFor(7).None) << "out of range: none";
-    // A file that cannot be read is kept but not applied.
-    b.pictures.broken = {"C:\\hostile.gif"};
-    b.values.WPDeskFile[3] = "C:\\hostile.gif";
-    b.page.LoadWallpaper(b.values, b.system);
-    const TWallpaperChoice hostile = b.page.ChoiceFor(3);
-    EXPECT_TRUE(hostile.Unreadable);
-    EXPECT_EQ(hostile.File, "C:\\hostile.gif");
-    TFakeSettingsStore store;
-    FakeSystem system;
-    ApplyWallpaper(hostile, store, system);
-    EXPECT_TRUE(system.log.empty());
-    EXPECT_TRUE(store.log.empty());
+    EXPECT_EQ(b.pictures.loads, 0) << "a choice reads no file";
 }
 
-// Whether a file can be applied is decided when it is applied: a share that was not ready when
-// the program started with Windows, or a decode that ran out of memory, is tried again; a file
-// that went since is not applied; a file still shown is not read again.
-TEST(Wallpaper, ReadabilityIsDecidedWhenTheWallpaperIsApplied) {
+// Every chosen or own file goes to the shell as it is, whether the previews can show it or not:
+// the shell reads PNG, TIFF, the converted copy without an extension and far larger pictures,
+// and a file missing now must not leave the last desktop's picture on the screen. (Before, a file
+// the preview could not read was never applied: Alt+2, Alt+1 left desktop 2's picture on 1.)
+TEST(Wallpaper, EveryFileIsHandedToTheShellAsItIs) {
+    for (const char* own : {"C:\\Users\\me\\Pictures\\own.png", "C:\\Users\\me\\photo.jfif",
+                            "C:\\Users\\me\\scan.tif",
+                            "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Themes\\"
+                            "TranscodedWallpaper",
+                            "C:\\huge.jpg", "C:\\gone.bmp"}) {
+        SCOPED_TRACE(own);
+        PageBed b;
+        b.system = {own, 0, 0, 0};
+        b.values.WPDeskFile = {"", "C:\\two.bmp", "\\\\server\\off\\three.bmp", "none"};
+        b.values.WPDeskStyle = {0, 2, 2, 0};
+        b.pictures.broken = {own, "\\\\server\\off\\three.bmp"};
+        b.page.LoadWallpaper(b.values, b.system);
+        b.page.ShowPictures();
+        EXPECT_EQ(b.pictures.shown[0], "") << "a preview that cannot show it stays empty";
+        TFakeSettingsStore store;
+        FakeSystem system;
+        system.shellWorks = false;
+        for (int d : {1, 0, 2, 0})
+            ApplyDesktopWallpaper(b.page, d, store, system);
+        EXPECT_EQ(system.log,
+                  (std::vector<std::string>{
+                      "shell C:\\two.bmp 2", "system 'C:\\two.bmp'",
+                      std::string("shell ") + own + " 0", std::string("system '") + own + "'",
+                      "shell \\\\server\\off\\three.bmp 2", "system '\\\\server\\off\\three.bmp'",
+                      std::string("shell ") + own + " 0", std::string("system '") + own + "'"}));
+    }
+}
+
+// The profile's style values as Windows and other programs store them: as text or as REG_DWORD
+// numbers, and positions beyond the page's three. (Before, REG_DWORD values read as 0: a tiled
+// picture was made centred from the first start on.)
+TEST(Wallpaper, TheUsersOwnPositionIsReadAndGivenBackAsTheProfileHoldsIt) {
+    struct Case {
+        const char* what;
+        const char* style; // "#n": a REG_DWORD n
+        const char* tile;
+        int page, shell;
+        const char* styleBack;
+        const char* tileBack;
+    };
+    for (const Case& c :
+         {Case{"tiled, as numbers", "#0", "#1", 1, 1, "0", "1"},
+          Case{"stretched, as a number", "#2", "#0", 2, 2, "2", "0"},
+          Case{"tiled, as text", "0", "1", 1, 1, "0", "1"}, Case{"fit", "6", "0", 2, 3, "6", "0"},
+          Case{"fill", "#10", "#0", 2, 4, "10", "0"}, Case{"span", "22", "0", 2, 5, "22", "0"}}) {
+        SCOPED_TRACE(c.what);
+        TFakeSettingsStore store;
+        store.Put(kDesktopKey, "Wallpaper", "C:\\own.bmp");
+        for (auto [name, value] :
+             {std::pair{"WallpaperStyle", c.style}, {"TileWallpaper", c.tile}}) {
+            if (value[0] == '#')
+                store.PutNumber(kDesktopKey, name, static_cast<unsigned>(std::stoul(value + 1)));
+            else
+                store.Put(kDesktopKey, name, value);
+        }
+        const TSystemWallpaper own = ReadSystemWallpaper(store);
+        EXPECT_EQ(own.Style, c.page);
+        PageBed b;
+        b.values.WPDeskFile = {"", "C:\\two.bmp", "none", "none"};
+        b.page.LoadWallpaper(b.values, own);
+        EXPECT_EQ(b.page.Previews[0].Style, c.page) << "the page shows the nearest it has";
+        FakeSystem shell;
+        ApplyDesktopWallpaper(b.page, 0, store, shell);
+        EXPECT_EQ(shell.log.back(), "shell C:\\own.bmp " + std::to_string(c.shell));
+        FakeSystem system;
+        system.shellWorks = false;
+        store.log.clear();
+        ApplyDesktopWallpaper(b.page, 1, store, system);
+        ApplyDesktopWallpaper(b.page, 0, store, system);
+        EXPECT_EQ(*store.Get(kDesktopKey, "WallpaperStyle"), c.styleBack);
+        EXPECT_EQ(*store.Get(kDesktopKey, "TileWallpaper"), c.tileBack);
+    }
+}
+
+// A user who removed their wallpaper keeps it removed: an old conversion's copy does not come
+// back. (Before, an empty "Wallpaper" equalled a missing "OriginalWallpaper".)
+TEST(Wallpaper, ARemovedWallpaperStaysRemoved) {
+    for (bool originalToo : {false, true}) {
+        TFakeSettingsStore store;
+        store.Put(kDesktopKey, "Wallpaper", "");
+        if (originalToo)
+            store.Put(kDesktopKey, "OriginalWallpaper", "");
+        store.Put(kDesktopKey, "ConvertedWallpaper", "C:\\Windows\\old converted.bmp");
+        EXPECT_EQ(ReadSystemWallpaper(store).File, "") << originalToo;
+    }
+    TFakeSettingsStore none;
+    none.Put(kDesktopKey, "ConvertedWallpaper", "C:\\old.bmp");
+    EXPECT_EQ(ReadSystemWallpaper(none).File, "") << "no \"Wallpaper\" at all";
+}
+
+// The system parameter as Windows keeps it: the file it is told is the profile's "Wallpaper".
+struct ProfileSystem : FakeSystem {
+    explicit ProfileSystem(TFakeSettingsStore& store) : store_(store) {}
+    void SetThroughSystem(const std::string& file) override {
+        FakeSystem::SetThroughSystem(file);
+        store_.Put(kDesktopKey, "Wallpaper", file);
+    }
+
+private:
+    TFakeSettingsStore& store_;
+};
+
+// What the program's life leaves in the profile: the screen's wallpaper and the settings key.
+struct LifeBed {
+    TFakeSettingsStore store;
+    ProfileSystem system{store};
+    TSettingsValues values;
+    FakePictures pictures;
+    std::unique_ptr<TWallpaperPage> page;
+    LifeBed() {
+        system.shellWorks = false; // as under Wine: the profile and the system parameter
+        store.Put(kDesktopKey, "Wallpaper", "C:\\own.bmp");
+        store.PutNumber(kDesktopKey, "WallpaperStyle", 0);
+        store.PutNumber(kDesktopKey, "TileWallpaper", 1);
+        values.WPDeskFile = {"", "C:\\two.bmp", "none", ""};
+        values.WPDeskStyle = {0, 2, 0, 0};
+    }
+    // A start: the user's own resolved, the previews filled, desktop 1 applied.
+    void Start() {
+        page = std::make_unique<TWallpaperPage>(pictures, [] {});
+        page->LoadWallpaper(values, ResolveOwnWallpaper(store, values));
+        ApplyDesktopWallpaper(*page, 0, store, system);
+    }
+    void Switch(int d) { ApplyDesktopWallpaper(*page, d, store, system); }
+    std::string Screen() const { return *store.Get(kDesktopKey, "Wallpaper"); }
+    std::string Tile() const { return *store.Get(kDesktopKey, "TileWallpaper"); }
+};
+
+// Ending on a desktop with its own picture, by any of the program's exits, gives the user's own
+// back; a later start, also after the program was killed there, never takes a desktop's picture
+// for the user's own. (Before, an exit on desktop 2 left its picture in "Wallpaper", and the next
+// start showed it on desktop 1 for good.)
+TEST(Wallpaper, TheUsersOwnComesBackHoweverTheProgramEnds) {
+    for (int endOn : {1, 2, 0}) {
+        SCOPED_TRACE(endOn);
+        for (bool killed : {false, true}) {
+            SCOPED_TRACE(killed ? "killed" : "exit");
+            LifeBed b;
+            b.Start();
+            EXPECT_EQ(b.Screen(), "C:\\own.bmp");
+            b.Switch(endOn);
+            if (!killed) {
+                RestoreOwnWallpaper(*b.page, b.store, b.system);
+                EXPECT_EQ(b.Screen(), "C:\\own.bmp") << "after the exit";
+                EXPECT_EQ(b.Tile(), "1") << "tiled as the user had it";
+            }
+            for (int start = 0; start < 2; ++start) {
+                b.Start();
+                EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\own.bmp") << "start " << start;
+                EXPECT_EQ(b.page->Previews[0].File, "C:\\own.bmp");
+                EXPECT_EQ(b.page->Previews[0].Style, 1);
+                EXPECT_EQ(b.Screen(), "C:\\own.bmp");
+                EXPECT_EQ(b.Tile(), "1");
+                b.Switch(1);
+                b.Switch(0);
+                EXPECT_EQ(b.Screen(), "C:\\own.bmp");
+            }
+        }
+    }
+}
+
+// The user's own follows the user: a wallpaper changed while the program was not running, or
+// removed, is the user's own at the next start; an exit on the user's own desktop leaves the
+// profile as it is.
+TEST(Wallpaper, TheUsersOwnFollowsTheUsersChanges) {
+    LifeBed b;
+    b.Start();
+    b.Switch(1);
+    RestoreOwnWallpaper(*b.page, b.store, b.system);
+    b.store.Put(kDesktopKey, "Wallpaper", "C:\\new.bmp");
+    b.Start();
+    EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\new.bmp");
+    EXPECT_EQ(b.page->Previews[3].File, "C:\\new.bmp");
+    b.store.log.clear();
+    b.system.log.clear();
+    RestoreOwnWallpaper(*b.page, b.store, b.system);
+    EXPECT_TRUE(b.system.log.empty()) << "on the user's own: nothing to give back";
+    b.store.Put(kDesktopKey, "Wallpaper", "");
+    b.Start();
+    EXPECT_EQ(b.page->OwnWallpaper.File, "") << "removed";
+    EXPECT_EQ(b.page->Previews[0].File, "");
+    b.Switch(1);
+    RestoreOwnWallpaper(*b.page, b.store, b.system);
+    EXPECT_EQ(b.Screen(), "") << "and removed again after an exit on desktop 2";
+}
+
+// A switch moves the windows first and reads no picture: a desktop whose picture lies on a share
+// that does not answer (every read of it would wait for the network's time-out) switches at once.
+// (Before, each switch asked the file system about the file and decoded it when it changed.)
+class WallpaperView : public TRecordingView {
+public:
+    WallpaperView(TFakeWindowSystem& screen, TWallpaperPage& page, TFakeSettingsStore& store,
+                  FakeSystem& system)
+        : TRecordingView(screen), page_(page), store_(store), system_(system) {}
+    std::function<void()> beforeWallpaper;
+    void ApplyWallpaper(int desk) override {
+        if (beforeWallpaper)
+            beforeWallpaper();
+        ApplyDesktopWallpaper(page_, desk, store_, system_);
+    }
+
+private:
+    TWallpaperPage& page_;
+    TFakeSettingsStore& store_;
+    FakeSystem& system_;
+};
+
+TEST(Wallpaper, ASwitchMovesTheWindowsWithoutWaitingForThePicture) {
+    TFakeWindowSystem screen;
     PageBed b;
-    b.values.WPDeskFile = {"\\\\server\\share\\late.bmp", "C:\\two.bmp", "none", "none"};
-    b.pictures.broken = {"\\\\server\\share\\late.bmp"};
+    b.values.WPDeskFile = {"", "\\\\server\\offline\\two.bmp", "none", "none"};
     b.page.LoadWallpaper(b.values, b.system);
-    EXPECT_TRUE(b.page.ChoiceFor(0).Unreadable) << "not ready yet";
-    EXPECT_EQ(b.pictures.shown[0], "");
-
-    b.pictures.broken.clear(); // the share is up
-    const TWallpaperChoice late = b.page.ChoiceFor(0);
-    EXPECT_FALSE(late.Unreadable);
-    EXPECT_EQ(late.File, "\\\\server\\share\\late.bmp");
-    EXPECT_EQ(b.pictures.shown[0], "\\\\server\\share\\late.bmp") << "its preview shows it now";
-
-    const int loads = b.pictures.loads;
-    EXPECT_FALSE(b.page.ChoiceFor(1).Unreadable);
-    EXPECT_FALSE(b.page.ChoiceFor(0).Unreadable);
-    EXPECT_EQ(b.pictures.loads, loads) << "a file its preview shows is not read again";
-
-    b.pictures.broken = {"C:\\two.bmp"}; // deleted, or the drive gone
-    EXPECT_TRUE(b.page.ChoiceFor(1).Unreadable);
-    EXPECT_EQ(b.pictures.shown[1], "") << "an empty preview, as at start-up";
-    b.pictures.broken.clear();
-    EXPECT_FALSE(b.page.ChoiceFor(1).Unreadable) << "and back when the file is";
+    TFakeSettingsStore store;
+    FakeSystem system;
+    WallpaperView view(screen, b.page, store, system);
+    TDesktopEngine engine(screen, view);
+    const TWindowHandle one = screen.CreateWindow(screen.StartProcess(1), "one");
+    engine.RefreshListWins();
+    engine.SwitchAllowed = true;
+    // The share: any read of it stands for a wait of its time-out.
+    b.pictures.broken = {"\\\\server\\offline\\two.bmp"};
+    bool movedFirst = false;
+    view.beforeWallpaper = [&] { movedFirst = !screen.IsVisible(one); };
+    engine.MainProc(1);
+    EXPECT_TRUE(movedFirst) << "desktop 1's window hidden before the wallpaper";
+    EXPECT_EQ(b.pictures.loads, 0) << "the switch read no picture";
+    EXPECT_EQ(system.log.back(), "shell \\\\server\\offline\\two.bmp 0");
+    view.beforeWallpaper = [&] { movedFirst = screen.IsVisible(one); };
+    for (int round = 0; round < 3; ++round) {
+        engine.MainProc(0);
+        EXPECT_TRUE(movedFirst) << "desktop 1's window back before the wallpaper";
+        engine.MainProc(1);
+    }
+    EXPECT_EQ(b.pictures.loads, 0) << "nor any later switch";
 }
 
 } // namespace

@@ -439,8 +439,9 @@ std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_
 }
 
 // Each preview keeps its picture at its own size, as it shows it, not the file's pixels (a photo
-// of many megapixels on four desktops would otherwise stay in memory for the whole run); a pick
-// that cannot be loaded keeps the picture the preview had, as the page keeps its file.
+// of many megapixels on four desktops would otherwise stay in memory for the whole run), read
+// when the window is shown; a pick that cannot be loaded keeps the picture the preview had, as
+// the page keeps its file.
 TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
     SavedDesktopWallpaper saved;
     const bmp_kinds::TKind& kind = bmp_kinds::Kinds()[0];
@@ -461,11 +462,14 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
                 << x << "," << y;
         }
     };
+    // A start that stays hidden reads no picture; the window's first show reads them.
+    for (TImage32* preview : form->WPPreview)
+        EXPECT_TRUE(preview->Bitmap()->Empty()) << preview->Name();
+    form->Wallpapers1->Click();
     for (TImage32* preview : form->WPPreview) {
         SCOPED_TRACE(preview->Name());
         expectQuadrants(preview);
     }
-    form->Wallpapers1->Click();
     form->WPFileSelect->SetFileName(bad);
     SCOPED_TRACE("after a pick that cannot be loaded");
     expectQuadrants(form->WPPreview[0]);
