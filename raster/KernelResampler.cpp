@@ -140,8 +140,7 @@ void TKernelResampler::PrepareSampling() {
             int sum = 0;
             for (int j = -radius_; j <= radius_; ++j) {
                 const float at = static_cast<float>(j + double(i) / (tableSize_ - 1));
-                row[j + radius_] =
-                    static_cast<int>(std::nearbyint(double(kernel_->Filter(at)) * 256));
+                row[j + radius_] = RoundToInt(double(kernel_->Filter(at)) * 256);
                 sum += row[j + radius_];
             }
             row[radius_] += 256 - sum;
@@ -165,8 +164,7 @@ void TKernelResampler::AxisWeights(double d, int* out) {
         int w = 0;
         switch (kernelMode_) {
         case kmDynamic:
-            w = static_cast<int>(
-                std::nearbyint(double(kernel_->Filter(static_cast<float>(i + d))) * 256));
+            w = RoundToInt(double(kernel_->Filter(static_cast<float>(i + d))) * 256);
             break;
         case kmTableNearest: {
             const int row = static_cast<int>(std::nearbyint(d * (tableSize_ - 1)));
@@ -196,12 +194,15 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
         throw EBitmapException("Resampler bitmap is nil");
     if (!prepared_ || preparedKernelChanges_ != kernel_->Changes())
         PrepareSampling();
+    outerColor_ = bitmap_->OuterColor();
     // Far outside any bitmap the footprint cannot meet it: the outer colour, as for pamSafe.
     if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))
         return outerColor_;
     const double fx = std::ceil(x), fy = std::ceil(y);
     const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
-    const TRect clip = clipRect_;
+    // The bitmap's clip as it is now: the bitmap may have been resized or clipped since the
+    // preparation, and the copy taken then could reach past its pixels.
+    const TRect clip = bitmap_->ClipRect();
     if (pixelAccessMode_ == pamSafe &&
         (cx < clip.Left || cx >= clip.Right || cy < clip.Top || cy >= clip.Bottom))
         return outerColor_;

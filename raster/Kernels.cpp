@@ -114,7 +114,9 @@ float TCubicKernel::Filter(float x) {
 }
 
 void TCubicKernel::SetCoeff(float value) {
-    if (value == coeff_)
+    // Past this the lobes outweigh the centre many times over, and the weights of a resample
+    // overflow its sums.
+    if (!(std::fabs(value) <= kMaxCubicCoeff) || value == coeff_)
         return;
     coeff_ = value;
     Changed();
@@ -154,14 +156,15 @@ float THermiteKernel::Filter(float x) {
 }
 
 void THermiteKernel::SetBias(float value) {
-    if (value == bias_)
+    // As the cubic's coefficient: a bias or tension past these gives weights no sum can hold.
+    if (!(std::fabs(value) <= kMaxHermiteBias) || value == bias_)
         return;
     bias_ = value;
     Changed();
 }
 
 void THermiteKernel::SetTension(float value) {
-    if (value == tension_)
+    if (!(std::fabs(value) <= kMaxHermiteTension) || value == tension_)
         return;
     tension_ = value;
     Changed();
@@ -194,7 +197,9 @@ void TSinshKernel::SetWidth(float value) {
 }
 
 void TSinshKernel::SetCoeff(float value) {
-    if (value == 0.0f || !std::isfinite(value) || value == coeff_)
+    // A coefficient near 0 turns the filter into a sinc whose tail outweighs its centre, and
+    // at the smallest floats sinh(pi c x) is 0 and the weight infinite.
+    if (!(std::fabs(value) >= kMinSinshCoeff) || !std::isfinite(value) || value == coeff_)
         return;
     coeff_ = value;
     Changed();

@@ -89,6 +89,12 @@ public:
     float GetWidth() const override { return 2.0f; }
 };
 
+// The parameters from which sound weights come: beyond them a setter keeps the value it had.
+inline constexpr float kMaxCubicCoeff = 8.0f;
+inline constexpr float kMaxHermiteBias = 2.0f;
+inline constexpr float kMaxHermiteTension = 4.0f;
+inline constexpr float kMinSinshCoeff = 1.0f / 64;
+
 // The cubic convolution with a free coefficient (-0.5 at construction).
 class TCubicKernel : public TCustomKernel {
     FW_CLASS(TCubicKernel, TCustomKernel)

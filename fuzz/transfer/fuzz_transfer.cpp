@@ -1,9 +1,9 @@
 // Fuzz target for the transfer: random source and destination sizes, rectangles and clips (now
-// and then across the whole int range), each resampler with a kernel of any width or sigma and an
+// and then across the whole int range), each resampler with a kernel of any parameters and an
 // access mode, every combine mode, self-transfers; then point samples (the unchecked access only
-// inside the bitmap), with the kernel mode, table size, kernel, its parameters or the resampler's
-// class changed between preparing and sampling. Any input ends in a drawing or in the library's
-// own exceptions, never in a read or write outside the pixels.
+// inside the bitmap), with the kernel mode, table size, kernel, its parameters, the resampler's
+// class, the bitmap's size or its clip changed between preparing and sampling. Any input ends in
+// a drawing or in the library's own exceptions, never in a read or write outside the pixels.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,9 +82,13 @@ TRect HugeRect(TReader& in) {
     return {l, t, r, b};
 }
 
-// Any float a form could hold: small, large, negative, zero, not finite.
+// Any float a form could hold: small, large, negative, zero, not finite, huge, tiny.
 float AnyFloat(TReader& in) {
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 8) {
+    case 6:
+        return (in.Bit() ? 1e12f : -1e9f) * static_cast<float>(in.Int(1, 1000));
+    case 7:
+        return (in.Bit() ? 1e-30f : -1e-3f) * static_cast<float>(in.Int(1, 1000));
     case 0:
         return -static_cast<float>(in.Int(0, 4000)) / 8;
     case 1:
@@ -98,17 +102,35 @@ float AnyFloat(TReader& in) {
     }
 }
 
+// Every parameter of every kernel.
 void SetKernelParameters(TCustomKernel* kernel, TReader& in) {
     if (auto* sinc = dynamic_cast<TWindowedSincKernel*>(kernel))
         sinc->SetWidth(AnyFloat(in));
     if (auto* gauss = dynamic_cast<TGaussianKernel*>(kernel))
         gauss->SetSigma(AnyFloat(in));
+    if (auto* cubic = dynamic_cast<TCubicKernel*>(kernel))
+        cubic->SetCoeff(AnyFloat(in));
+    if (auto* hermite = dynamic_cast<THermiteKernel*>(kernel)) {
+        hermite->SetBias(AnyFloat(in));
+        hermite->SetTension(AnyFloat(in));
+    }
+    if (auto* sinsh = dynamic_cast<TSinshKernel*>(kernel)) {
+        sinsh->SetWidth(AnyFloat(in));
+        sinsh->SetCoeff(AnyFloat(in));
+    }
 }
 
 // One change of what point sampling prepared, between preparing and sampling.
 void ChangeAfterPreparing(TBitmap32& b, TReader& in) {
     auto* k = dynamic_cast<TKernelResampler*>(b.Resampler());
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 8) {
+    case 6:
+        // Smaller or larger than the pixels the preparation saw.
+        b.SetSize(in.Int(0, 48), in.Int(0, 48));
+        break;
+    case 7:
+        b.SetClipArea(AnyRect(in, 48));
+        break;
     case 0:
         if (k != nullptr)
             k->SetKernelMode(static_cast<TKernelMode>(in.Byte() % 3));

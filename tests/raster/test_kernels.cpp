@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
+#include "raster/Bitmap32.h"
+#include "raster/BitmapStorage.h"
+#include "raster/KernelResample.h"
 #include "raster/Kernels.h"
 #include "raster/Resamplers.h"
 #include "raster/Startup.h"
@@ -375,19 +378,19 @@ TEST(Kernels, WritersStoreOnlyUsableNewValuesAndNotify) {
          [](TCustomKernel* k, float v) { static_cast<TCubicKernel*>(k)->SetCoeff(v); },
          [](TCustomKernel* k) { return static_cast<TCubicKernel*>(k)->Coeff(); },
          -0.5f,
-         {}},
+         {nan, inf, -inf, 1e12f, 8.5f, -9.0f}},
         {"Hermite.Bias",
          Make<THermiteKernel>,
          [](TCustomKernel* k, float v) { static_cast<THermiteKernel*>(k)->SetBias(v); },
          [](TCustomKernel* k) { return static_cast<THermiteKernel*>(k)->Bias(); },
          0.0f,
-         {}},
+         {nan, inf, 1e9f, 2.5f, -3.0f}},
         {"Hermite.Tension",
          Make<THermiteKernel>,
          [](TCustomKernel* k, float v) { static_cast<THermiteKernel*>(k)->SetTension(v); },
          [](TCustomKernel* k) { return static_cast<THermiteKernel*>(k)->Tension(); },
          0.0f,
-         {}},
+         {nan, -inf, -1e6f, 4.5f, -5.0f}},
         {"Lanczos.Width", Make<TLanczosKernel>,
          [](TCustomKernel* k, float v) { static_cast<TWindowedSincKernel*>(k)->SetWidth(v); },
          [](TCustomKernel* k) { return static_cast<TWindowedSincKernel*>(k)->Width(); }, 3.0f,
@@ -406,7 +409,7 @@ TEST(Kernels, WritersStoreOnlyUsableNewValuesAndNotify) {
          [](TCustomKernel* k, float v) { static_cast<TSinshKernel*>(k)->SetCoeff(v); },
          [](TCustomKernel* k) { return static_cast<TSinshKernel*>(k)->Coeff(); },
          0.5f,
-         {0.0f, nan, -inf}},
+         {0.0f, nan, -inf, 1e-30f, -0.001f}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TCustomKernel> k(c.make());
@@ -428,6 +431,72 @@ TEST(Kernels, WritersStoreOnlyUsableNewValuesAndNotify) {
     TCubicKernel lone;
     lone.SetCoeff(-1.0f);
     EXPECT_EQ(lone.Coeff(), -1.0f);
+}
+
+// Parameters from which no sound weight comes are refused, so that the resample of the sharpest
+// picture there is, up and down and through a point sampler, stays within its sums (UBSan
+// watches them): before, a cubic coefficient of 1e12 or a Hermite bias of 1e9 overflowed them.
+TEST(Kernels, EveryAcceptedParameterGivesAResampleWithinItsSums) {
+    raster::Startup();
+    struct Case {
+        const char* what;
+        std::function<TCustomKernel*()> make;
+        std::function<void(TCustomKernel*)> set;
+    };
+    auto cubic = [](float c) {
+        return [c](TCustomKernel* k) {
+            static_cast<TCubicKernel*>(k)->SetCoeff(1e12f);
+            static_cast<TCubicKernel*>(k)->SetCoeff(c);
+        };
+    };
+    auto hermite = [](float bias, float tension) {
+        return [=](TCustomKernel* k) {
+            auto* h = static_cast<THermiteKernel*>(k);
+            h->SetBias(1e9f);
+            h->SetTension(-1e6f);
+            h->SetBias(bias);
+            h->SetTension(tension);
+        };
+    };
+    auto sinsh = [](float c) {
+        return [c](TCustomKernel* k) {
+            auto* s = static_cast<TSinshKernel*>(k);
+            s->SetWidth(64);
+            s->SetCoeff(1e-30f);
+            s->SetCoeff(c);
+        };
+    };
+    const Case cases[] = {
+        {"cubic -8", Make<TCubicKernel>, cubic(-kMaxCubicCoeff)},
+        {"cubic 8", Make<TCubicKernel>, cubic(kMaxCubicCoeff)},
+        {"cubic refused", Make<TCubicKernel>, cubic(1e12f)},
+        {"hermite 2, -4", Make<THermiteKernel>, hermite(kMaxHermiteBias, -kMaxHermiteTension)},
+        {"hermite -2, 4", Make<THermiteKernel>, hermite(-kMaxHermiteBias, kMaxHermiteTension)},
+        {"hermite refused", Make<THermiteKernel>, hermite(1e9f, -1e6f)},
+        {"sinsh 1/64", Make<TSinshKernel>, sinsh(kMinSinshCoeff)},
+        {"sinsh refused", Make<TSinshKernel>, sinsh(1e-30f)},
+    };
+    TBitmap32 checker(new THeapStorage), wide(new THeapStorage);
+    checker.SetSize(16, 16);
+    wide.SetSize(600, 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            checker.SetPixel(x, y, ((x + y) & 1) != 0 ? 0xFFFFFFFFu : 0u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 600; ++x)
+            wide.SetPixel(x, y, ((x / 3 + y) & 1) != 0 ? 0xFFFFFFFFu : 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TCustomKernel> kernel(c.make());
+        c.set(kernel.get());
+        for (const auto& [from, w, h] :
+             {std::tuple{&checker, 64, 64}, {&checker, 3, 3}, {&wide, 7, 40}, {&wide, 1200, 2}}) {
+            TBitmap32 out(new THeapStorage);
+            out.SetSize(w, h);
+            KernelResample(&out, out.WholeRect(), out.WholeRect(), from, from->WholeRect(), *kernel,
+                           dmOpaque, TPixelCombineEvent());
+        }
+    }
 }
 
 TEST(Kernels, AssignCopiesPublishedParametersByName) {

@@ -195,6 +195,38 @@ TEST(PointSampling, TheEdgesByAccessMode) {
     sampler->FinalizeSampling();
 }
 
+// A resampler prepared on a bitmap that is then resized or clipped samples the bitmap as it is
+// now: nothing read from its preparation reaches outside the pixels (the sanitizers watch), and
+// for the kernel resampler a point outside the new clip is the outer colour in pamSafe.
+TEST(PointSampling, SamplingAfterTheBitmapChangedSizeOrClipStaysInside) {
+    raster::Startup();
+    for (const char* name :
+         {"TNearestResampler", "TLinearResampler", "TDraftResampler", "TKernelResampler"}) {
+        for (const TPixelAccessMode mode : {pamSafe, pamWrap}) {
+            SCOPED_TRACE(std::string(name) + (mode == pamSafe ? " pamSafe" : " pamWrap"));
+            auto bitmap = Smooth(200, 200);
+            bitmap->SetOuterColor(0x12345678u);
+            bitmap->SetResamplerClassName(name);
+            auto* sampler = dynamic_cast<TBitmap32Resampler*>(bitmap->Resampler());
+            ASSERT_NE(sampler, nullptr);
+            if (auto* kernel = dynamic_cast<TKernelResampler*>(sampler))
+                kernel->SetKernelClassName("TCubicKernel");
+            sampler->SetPixelAccessMode(mode);
+            sampler->GetSampleFloat(100.5, 100.5); // prepares
+            sampler->GetSampleFixed(100 << 16, 100 << 16);
+            bitmap->SetSize(4, 4);
+            sampler->GetSampleFloat(2.5, 2.5);
+            sampler->GetSampleFloat(150.5, 150.5);
+            sampler->GetSampleFixed(150 << 16, 3 << 16);
+            bitmap->SetSize(40, 40);
+            bitmap->SetClipArea(TRect{0, 0, 5, 5});
+            const TColor32 outside = sampler->GetSampleFloat(20.5, 20.5);
+            if (mode == pamSafe && std::string(name) == "TKernelResampler")
+                EXPECT_EQ(outside, 0x12345678u) << "outside the clip set since";
+        }
+    }
+}
+
 // An affine map written here: the point (x, y) comes from (x / 2 + 3, y / 2 - 1).
 class THalfShift : public TTransformation {
     FW_CLASS(THalfShift, TTransformation)
