@@ -79,6 +79,39 @@ TMappingTable BuildWeightClusters(int dstLo, int dstHi, int clipLo, int clipHi, 
     return table;
 }
 
+namespace {
+
+// The extent of the source positions the clusters read.
+void PositionRange(const TMappingTable& table, int& lo, int& hi) noexcept {
+    lo = INT_MAX;
+    hi = INT_MIN;
+    for (const TCluster& c : table)
+        for (const TClusterEntry& e : c) {
+            lo = std::min(lo, e.Pos);
+            hi = std::max(hi, e.Pos);
+        }
+}
+
+std::int64_t Taps(const TMappingTable& table) noexcept {
+    std::int64_t n = 0;
+    for (const TCluster& c : table)
+        n += static_cast<std::int64_t>(c.size());
+    return n;
+}
+
+// Adds weight times each channel of count pixels to sums, four per pixel.
+void Accumulate(std::int32_t* sums, const TColor32* row, int count, std::int32_t weight) noexcept {
+    for (int c = 0; c < count; ++c, sums += 4) {
+        const TColor32 p = row[c];
+        sums[0] += weight * static_cast<std::int32_t>(p >> 24);
+        sums[1] += weight * static_cast<std::int32_t>((p >> 16) & 0xFF);
+        sums[2] += weight * static_cast<std::int32_t>((p >> 8) & 0xFF);
+        sums[3] += weight * static_cast<std::int32_t>(p & 0xFF);
+    }
+}
+
+} // namespace
+
 void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, TBitmap32* src,
                     const TRect& srcRect, TCustomKernel& kernel, TDrawMode combineOp,
                     const TPixelCombineEvent& combineCallBack) {
@@ -95,46 +128,95 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top, srcRect.Bottom, kernel);
     if (horz.empty() || vert.empty())
         return;
-    int colLo = INT_MAX, colHi = INT_MIN;
-    for (const TCluster& c : horz)
-        for (const TClusterEntry& e : c) {
-            colLo = std::min(colLo, e.Pos);
-            colHi = std::max(colHi, e.Pos);
-        }
+    int colLo = 0, colHi = 0, rowLo = 0, rowHi = 0;
+    PositionRange(horz, colLo, colHi);
+    PositionRange(vert, rowLo, rowHi);
     const int used = colHi - colLo + 1;
-    std::vector<std::int32_t> sums(static_cast<std::size_t>(used) * 4);
+    const int clipWidth = clip.Right - clip.Left;
     const bool rangeCheck = kernel.RangeCheck();
     auto channel = [rangeCheck](std::int32_t v) -> std::uint32_t {
         if (rangeCheck)
             return static_cast<std::uint32_t>(std::clamp<std::int32_t>(v, 0, 0xFF0000)) >> 16;
         return (static_cast<std::uint32_t>(v) >> 16) & 0xFF;
     };
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        const TCluster& vc = vert[static_cast<std::size_t>(y - clip.Top)];
-        std::fill(sums.begin(), sums.end(), 0);
-        for (const TClusterEntry& e : vc) {
-            const TColor32* row = src->PixelAddress(colLo, e.Pos);
-            std::int32_t* s = sums.data();
-            for (int c = 0; c < used; ++c, s += 4) {
-                const TColor32 p = row[c];
-                s[0] += e.Weight * static_cast<std::int32_t>(p >> 24);
-                s[1] += e.Weight * static_cast<std::int32_t>((p >> 16) & 0xFF);
-                s[2] += e.Weight * static_cast<std::int32_t>((p >> 8) & 0xFF);
-                s[3] += e.Weight * static_cast<std::int32_t>(p & 0xFF);
+    auto put = [&](TColor32* out, std::int32_t a, std::int32_t r, std::int32_t g,
+                   std::int32_t b) {
+        const TColor32 c = channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+        CombinePixel(c, *out, src, combineOp, combineCallBack);
+    };
+    // The sums are exact integers either way, so the order of the passes changes no pixel, only
+    // the work: columns first reads every used source column once per destination row's taps,
+    // rows first every used source row once per destination column's taps. A strip made a column
+    // (or the reverse) costs thousands of times more one way than the other.
+    const std::int64_t hTaps = Taps(horz), vTaps = Taps(vert);
+    const std::int64_t clipHeight = clip.Bottom - clip.Top;
+    const std::int64_t columnsFirst = vTaps * used + hTaps * clipHeight;
+    const std::int64_t rowsFirst = std::int64_t{rowHi - rowLo + 1} * hTaps + vTaps * clipWidth;
+    if (columnsFirst <= rowsFirst) {
+        std::vector<std::int32_t> sums(static_cast<std::size_t>(used) * 4);
+        for (int y = clip.Top; y < clip.Bottom; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (const TClusterEntry& e : vert[static_cast<std::size_t>(y - clip.Top)])
+                Accumulate(sums.data(), src->PixelAddress(colLo, e.Pos), used, e.Weight);
+            TColor32* out = dst->PixelAddress(clip.Left, y);
+            for (int x = clip.Left; x < clip.Right; ++x, ++out) {
+                std::int32_t a = 0, r = 0, g = 0, b = 0;
+                for (const TClusterEntry& e : horz[static_cast<std::size_t>(x - clip.Left)]) {
+                    const std::int32_t* s = &sums[static_cast<std::size_t>(e.Pos - colLo) * 4];
+                    a += e.Weight * s[0];
+                    r += e.Weight * s[1];
+                    g += e.Weight * s[2];
+                    b += e.Weight * s[3];
+                }
+                put(out, a, r, g, b);
             }
         }
+        EndMMX();
+        return;
+    }
+    // Rows first: each source row the vertical clusters read, filtered across once, kept while
+    // the clusters still reach it.
+    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(rowHi - rowLo + 1));
+    auto filtered = [&](int pos) -> const std::int32_t* {
+        std::vector<std::int32_t>& row = rows[static_cast<std::size_t>(pos - rowLo)];
+        if (row.empty()) {
+            row.assign(static_cast<std::size_t>(clipWidth) * 4, 0);
+            const TColor32* pixels = src->PixelAddress(0, pos);
+            for (int x = 0; x < clipWidth; ++x)
+                for (const TClusterEntry& e : horz[static_cast<std::size_t>(x)])
+                    Accumulate(&row[static_cast<std::size_t>(x) * 4], pixels + e.Pos, 1,
+                               e.Weight);
+        }
+        return row.data();
+    };
+    std::vector<const std::int32_t*> taps;
+    int freed = rowLo;
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const TCluster& vc = vert[static_cast<std::size_t>(y - clip.Top)];
+        taps.clear();
+        for (const TClusterEntry& e : vc)
+            taps.push_back(filtered(e.Pos));
         TColor32* out = dst->PixelAddress(clip.Left, y);
-        for (int x = clip.Left; x < clip.Right; ++x, ++out) {
+        for (int x = 0; x < clipWidth; ++x) {
             std::int32_t a = 0, r = 0, g = 0, b = 0;
-            for (const TClusterEntry& e : horz[static_cast<std::size_t>(x - clip.Left)]) {
-                const std::int32_t* s = &sums[static_cast<std::size_t>(e.Pos - colLo) * 4];
-                a += e.Weight * s[0];
-                r += e.Weight * s[1];
-                g += e.Weight * s[2];
-                b += e.Weight * s[3];
+            for (std::size_t t = 0; t < vc.size(); ++t) {
+                const std::int32_t* s = taps[t] + static_cast<std::size_t>(x) * 4;
+                const std::int32_t w = vc[t].Weight;
+                a += w * s[0];
+                r += w * s[1];
+                g += w * s[2];
+                b += w * s[3];
             }
-            const TColor32 c = channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-            CombinePixel(c, *out, src, combineOp, combineCallBack);
+            put(out + x, a, r, g, b);
+        }
+        // Rows above the next cluster's reach are not read again (clusters move down the source
+        // as y moves down; a row wanted again after all is filtered afresh).
+        if (y + 1 < clip.Bottom) {
+            int next = INT_MAX;
+            for (const TClusterEntry& e : vert[static_cast<std::size_t>(y + 1 - clip.Top)])
+                next = std::min(next, e.Pos);
+            for (; freed < next && freed <= rowHi; ++freed)
+                std::vector<std::int32_t>().swap(rows[static_cast<std::size_t>(freed - rowLo)]);
         }
     }
     EndMMX();

@@ -4,9 +4,13 @@
 //   linear: StretchLinear 960 x 540 -> 1920 x 1080, against pixman's bilinear filter;
 //   nearest: StretchNearest 3840 x 2160 -> 1920 x 1080 and back up, against pixman's nearest
 //            filter (the figures with a target); and 1920 x 1080 -> 125 x 92, a preview's size,
-//            which takes microseconds on both sides (a figure only: its ratio is noise).
+//            which takes microseconds on both sides (a figure only: its ratio is noise);
+//   shape: KernelResample with Lanczos width 31 of a 20000 x 2 strip to 200 x 4000, against the
+//          same with width 3 and against the reverse shape, 200 x 4000 to 20000 x 2: the work of
+//          one resample grows with its sizes times the taps, whichever way it is turned.
 // One line per figure: "resample: op=X ours_ms=A pixman_ms=B ratio=B/A" (above 1: faster than
-// pixman). Each side keeps its best of several runs, taken in turns.
+// pixman), and for the shape "resample: case=strip_to_column_w31 ms=A w3_ms=B ratio_w3=A/B
+// reverse_ms=C ratio_reverse=A/C". Each side keeps its best of several runs, taken in turns.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -181,6 +185,32 @@ int main() {
                                dmOpaque, {});
             },
             peer);
+    }
+    {
+        // The strip to a column and back: one pass reads few rows, the other many columns.
+        auto strip = Photo(20000, 2), column = Photo(200, 4000);
+        TBitmap32 tall(new THeapStorage), wide(new THeapStorage);
+        tall.SetSize(200, 4000);
+        wide.SetSize(20000, 2);
+        auto best = [](const Work& work) {
+            double ms = 1e30;
+            for (int i = 0; i < 3; ++i)
+                ms = std::min(ms, Milliseconds(work));
+            return ms;
+        };
+        auto resample = [](TBitmap32* dst, TBitmap32* src, float width) {
+            TLanczosKernel lanczos;
+            lanczos.SetWidth(width);
+            KernelResample(dst, dst->WholeRect(), dst->WholeRect(), src, src->WholeRect(),
+                           lanczos, dmOpaque, {});
+        };
+        const double w31 = best([&] { resample(&tall, strip.get(), 31); });
+        const double w3 = best([&] { resample(&tall, strip.get(), 3); });
+        const double reverse = best([&] { resample(&wide, column.get(), 31); });
+        std::printf("resample: case=strip_to_column_w31 ms=%.3f w3_ms=%.3f ratio_w3=%.2f "
+                    "reverse_ms=%.3f ratio_reverse=%.2f\n",
+                    w31, w3, w31 / w3, reverse, w31 / reverse);
+        std::fflush(stdout);
     }
     return 0;
 }

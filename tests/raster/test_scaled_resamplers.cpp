@@ -164,6 +164,29 @@ TEST(ScaledResamplers, KernelResampleFollowsTheDoubleReference) {
     }
 }
 
+// Whichever pass goes first, the sums are the same integers: a strip resampled to a column (rows
+// first) is, pixel for pixel, the transpose of the transposed strip resampled (columns first),
+// also inside a clip.
+TEST(ScaledResamplers, BothPassOrdersGiveTheSamePixels) {
+    auto kernel = MakeKernel("TLanczosKernel");
+    auto src = Source(300, 3, 5);
+    TBitmap32 transposed(new THeapStorage);
+    transposed.SetSize(3, 300);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 300; ++x)
+            transposed.SetPixel(y, x, src->Pixel(x, y));
+    TBitmap32 column(new THeapStorage), row(new THeapStorage);
+    column.SetSize(7, 90);
+    row.SetSize(90, 7);
+    KernelResample(&column, column.WholeRect(), TRect{1, 5, 6, 80}, src.get(), src->WholeRect(),
+                   *kernel, dmOpaque, {});
+    KernelResample(&row, row.WholeRect(), TRect{5, 1, 80, 6}, &transposed,
+                   transposed.WholeRect(), *kernel, dmOpaque, {});
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(column.Pixel(x, y), row.Pixel(y, x)) << x << "," << y;
+}
+
 // A sub-rectangle of the source drawn with a clip: the pixels inside the clip are those of the
 // same drawing without it, and nothing outside the clip is touched.
 TEST(ScaledResamplers, SubRectanglesAndClipsChangeOnlyWhatTheyCover) {
