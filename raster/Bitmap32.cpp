@@ -212,8 +212,9 @@ void TBitmap32::SetResamplerClassName(const std::string& name) {
     TClass cls = ResamplerRegistry().Find(name);
     if (cls == nullptr || !cls->InheritsFrom(TCustomResampler::StaticClass()))
         return;
-    // The new resampler installs itself.
-    TCustomResamplerClass(cls).Create(this);
+    // The new resampler installs itself. A handler that hears of it may switch to another at
+    // once and so free it: the object made is not looked at here, not even cast to its type.
+    cls->Construct<TBitmap32*>(this);
 }
 
 void TBitmap32::SetClipArea(const TRect& r) {

@@ -506,17 +506,24 @@ void TCustomImage32::PaintOnto(TBitmap32* Dest, const TRect& DestRect) {
 }
 
 void TCustomImage32::SetupBitmap(bool DoClear, TColor32 ClearColor) {
-    bitmap_->BeginUpdate();
+    // A resize handler may free the control: its bitmap then waits as an orphan until the
+    // notification has returned, so the update opened on it is still closed, and nothing of the
+    // control is read after.
+    TBitmap32* bitmap = bitmap_;
+    TImageAliveScope alive(this);
+    bitmap->BeginUpdate();
     try {
         const TRect v = GetViewportRect();
-        bitmap_->SetSize(v.Width(), v.Height());
-        if (DoClear)
-            bitmap_->Clear(ClearColor);
+        bitmap->SetSize(v.Width(), v.Height());
+        if (DoClear && !alive.Dead())
+            bitmap->Clear(ClearColor);
     } catch (...) {
-        bitmap_->EndUpdate();
+        bitmap->EndUpdate();
         throw;
     }
-    bitmap_->EndUpdate();
+    bitmap->EndUpdate();
+    if (alive.Dead())
+        return;
     InvalidateCache();
     Changed();
 }

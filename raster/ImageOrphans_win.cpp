@@ -28,9 +28,13 @@ void FreeOrphanBitmaps() noexcept {
 
 // An orphan waits only until its notification has returned: a message posted to a hidden window
 // when it is orphaned frees it at the thread's next message, whichever loop runs (the band's is
-// the shell's). The window goes once nothing is left to free.
+// the shell's). The window goes once nothing is left to free. A sweep that comes while a
+// notification still runs (a handler's own message loop, a modal one or ProcessMessages) waits
+// for the notification's end to post it again: posting it again at once would keep such a loop
+// busy with it for ever.
 constexpr UINT kFreeOrphans = WM_APP + 0x3A1;
 HWND gOrphanSweeper = nullptr;
+bool gSweepWaiting = false;
 
 void DestroyOrphanSweeper() noexcept {
     HWND window = gOrphanSweeper;
@@ -46,7 +50,7 @@ struct TOrphanSweeper : TObject {
             return;
         }
         if (gBitmapNotifications != 0) {
-            PostMessageA(gOrphanSweeper, kFreeOrphans, 0, 0);
+            gSweepWaiting = true;
             return;
         }
         FreeOrphanBitmaps();
@@ -82,6 +86,11 @@ void NotificationStarted() noexcept {
 
 void NotificationEnded() noexcept {
     --gBitmapNotifications;
+    if (gBitmapNotifications == 0 && gSweepWaiting) {
+        gSweepWaiting = false;
+        if (!gOrphanBitmaps.empty())
+            SweepOrphansSoon();
+    }
 }
 
 bool NotificationRunning() noexcept {

@@ -72,7 +72,11 @@ TLayerCollection::TLayerCollection(TPersistent* owner) : owner_(owner) {}
 
 TLayerCollection::~TLayerCollection() {
     updateCount_ = 1;
-    Clear();
+    // Nothing may leave a destructor: a list handler that raises while the layers go is
+    // reported, as a layer's destructor reports one raised for it, and the layers go all the same.
+    if (!CallReporting(this, [this] { Clear(); }))
+        while (Count() > 0)
+            Items(Count() - 1)->Free();
 }
 
 int TLayerCollection::UnpairedEndUpdates() noexcept {

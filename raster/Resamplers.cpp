@@ -29,8 +29,12 @@ void TBitmap32Resampler::AfterConstruction() {
     whole_ = true;
     // A raising handler is reported: the resampler is installed, and freeing it now (as a failed
     // construction would) would leave the bitmap without one.
-    if (bitmap_ != nullptr && bitmap_->Resampler() == this)
-        CallReporting(this, [&] { bitmap_->Changed(); });
+    if (bitmap_ != nullptr && bitmap_->Resampler() == this) {
+        // A handler may switch the bitmap's resampler and so free this one: what it raises is
+        // reported for the bitmap, which outlives the switch, and nothing of this is read after.
+        TBitmap32* bitmap = bitmap_;
+        CallReporting(bitmap, [bitmap] { bitmap->Changed(); });
+    }
 }
 
 const TPropList& TBitmap32Resampler::PublishedProperties() {

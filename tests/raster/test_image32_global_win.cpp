@@ -351,6 +351,20 @@ TEST_F(Image32Test, AControlFreedByAHandlerInTheMiddleOfItsReactionIsNotReadAgai
     image = nullptr;
 }
 
+// SetupBitmap sizes the bitmap to the control; a resize handler that frees the control there is
+// the last to touch it: the control's change handler, which SetupBitmap would call next, is
+// never called (before, it was called from the freed control).
+TEST_F(Image32Test, AResizeHandlerThatFreesTheControlInSetupBitmapIsTheLastToTouchIt) {
+    FreeingThenWatching f;
+    f.image = image;
+    image->OnBitmapResize = TNotifyEvent(&f, &Freeing::Free);
+    image->OnChange = TNotifyEvent(&f, &FreeingThenWatching::Later);
+    image->SetupBitmap(true, 0xFF00FF00u);
+    EXPECT_EQ(f.image, nullptr) << "the resize freed the control";
+    EXPECT_EQ(f.laterCalls, 0) << "OnChange read from the freed control";
+    image = nullptr;
+}
+
 // The bitmap of a control freed inside the bitmap's own notification goes as soon as that
 // notification has returned and the thread takes its next message: it does not wait for another
 // image control to be made or freed.
@@ -366,6 +380,40 @@ TEST_F(Image32Test, TheBitmapOfAControlFreedInItsNotificationGoesAtTheNextMessag
     EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1) << "the orphaned bitmap's pixels went";
     FreeImageOrphans();
     EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1);
+}
+
+// A handler that frees the control and then runs the thread's messages (or a modal loop) inside
+// the notification: the loop returns, and the bitmap goes once the notification has returned
+// (before, the sweep posted itself again while the notification ran, and the loop never ended).
+struct FreeingThenPumping : Freeing {
+    void FreeAndPump(TObject*) {
+        Free(nullptr);
+        Application->ProcessMessages();
+    }
+};
+
+TEST_F(Image32Test, AHandlerThatFreesTheControlAndRunsMessagesReturns) {
+    for (const bool resize : {true, false}) {
+        SCOPED_TRACE(resize ? "OnBitmapResize" : "OnChange");
+        if (image == nullptr) {
+            image = Create<TImage32>(form);
+            image->SetParent(form);
+        }
+        image->Bitmap()->SetSize(4, 4);
+        FreeingThenPumping f;
+        f.image = image;
+        (resize ? image->OnBitmapResize : image->OnChange) =
+            TNotifyEvent(&f, &FreeingThenPumping::FreeAndPump);
+        const int before = TDibStorage::LiveDibs();
+        if (resize)
+            image->Bitmap()->SetSize(6, 6);
+        else
+            image->Bitmap()->FillArea(0, 0, 2, 2, 0xFF0000FFu);
+        ASSERT_EQ(f.image, nullptr);
+        image = nullptr;
+        PumpFor(100);
+        EXPECT_EQ(TDibStorage::LiveDibs(), before - 1) << "the orphaned bitmap went";
+    }
 }
 
 // Not a check: four image controls side by side (unscaled, stretched, centred, tiled) held on

@@ -362,6 +362,23 @@ TEST(Layers, AHandlerRaisingWhileALayerIsFreedIsReportedAndTheLayerLeaves) {
     }
 }
 
+// Freeing a collection whose list handler raises, as an image control frees its own: every
+// error is reported, one for each layer and one for the cleared list, and none ends the program
+// (before, the cleared list's left the destructor and ended it).
+TEST(Layers, AHandlerRaisingWhileTheCollectionIsFreedIsReported) {
+    RaisingAt r;
+    r.where = "list";
+    auto* c = new TLayerCollection;
+    c->Add(TLayerClass::Of<TBoxLayer>());
+    c->Add(TLayerClass::Of<TBoxLayer>());
+    c->OnListNotify = TLayerListNotifyEvent(&r, &RaisingAt::List);
+    gReports = 0;
+    const TExceptionReporter before = SetExceptionReporter(&CountReport);
+    c->Free();
+    SetExceptionReporter(before);
+    EXPECT_EQ(gReports, 3);
+}
+
 TEST(Layers, ViewportAndAssign) {
     TLayerCollection c;
     float a = 5, b = 5;

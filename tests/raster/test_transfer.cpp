@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BitmapTestSupport.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "raster/Resamplers.h"
 #include "raster/Transfer.h"
@@ -122,12 +124,45 @@ TEST_F(Transfer, AChangedResamplerIsAnnouncedOnceItIsWhole) {
     }
 }
 
+// A handler of the bitmap that switches its resampler while the new one announces itself, and
+// raises: the error is reported for the bitmap, and nothing of the resampler the switch freed is
+// read (ASan and UBSan watch the report, which names its sender's class).
+struct SwitchingAndRaising {
+    TBitmap32* bitmap = nullptr;
+    int switches = 0;
+    void Changed(TObject*) {
+        if (switches++ == 0)
+            bitmap->SetResamplerClassName("TLinearResampler");
+        throw std::runtime_error("switched");
+    }
+};
+
+std::string gReportedFor;
+void NameSender(TObject* sender, std::exception_ptr) noexcept {
+    gReportedFor = sender != nullptr ? sender->ClassName() : "(none)";
+}
+
+TEST_F(Transfer, AHandlerThatSwitchesTheResamplerAsItIsAnnouncedIsReportedForTheBitmap) {
+    Owned b;
+    b->SetSize(4, 4);
+    SwitchingAndRaising handler{b.b};
+    b->OnChange = TNotifyEvent(&handler, &SwitchingAndRaising::Changed);
+    gReportedFor.clear();
+    const TExceptionReporter before = SetExceptionReporter(&NameSender);
+    b->SetResamplerClassName("TKernelResampler");
+    SetExceptionReporter(before);
+    b->OnChange = nullptr;
+    EXPECT_EQ(gReportedFor, "TBitmap32");
+    EXPECT_EQ(b->ResamplerClassName(), "TLinearResampler");
+}
+
 TEST_F(Transfer, ValidationAndNotification) {
+    // The counters outlive the bitmaps, whose end still notifies them.
+    Counters n;
     Owned src, dst;
     src->SetSize(8, 8);
     Encode(*src.b);
     dst->SetSize(8, 8);
-    Counters n;
     n.Attach(*dst.b);
     auto* spy = Create<TSpyResampler>(src.b);
     const TRect whole = src->WholeRect();
