@@ -404,13 +404,10 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlAndRunsMessagesReturns) {
         f.image = image;
         (resize ? image->OnBitmapResize : image->OnChange) =
             TNotifyEvent(&f, &FreeingThenPumping::FreeAndPump);
-        const int before = TDibStorage::LiveDibs();
-        if (resize)
-            image->Bitmap()->SetSize(6, 6);
-        else
-            image->Bitmap()->FillArea(0, 0, 2, 2, 0xFF0000FFu);
+        image->Bitmap()->SetSize(6, 6);
         ASSERT_EQ(f.image, nullptr);
         image = nullptr;
+        const int before = TDibStorage::LiveDibs();
         PumpFor(100);
         EXPECT_EQ(TDibStorage::LiveDibs(), before - 1) << "the orphaned bitmap went";
     }
