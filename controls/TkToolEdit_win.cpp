@@ -623,6 +623,17 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
                 return;
         }
         break;
+    case CM_FOCUSCHANGED:
+        // The focus went from the popup (which the edit's own focus loss let it take) to a
+        // third control of the form: the popup closes, as on the edit's own focus loss, and the
+        // edit gets its own read-only state back.
+        if (popupVisible_ && HandleAllocated()) {
+            auto* focused = reinterpret_cast<TWinControl*>(Message.LParam);
+            if (focused != nullptr && focused != this && focused != popup_ && focused != host_ &&
+                !(popup_ != nullptr && popup_->ContainsControl(focused)))
+                PostMessageA(Handle(), CM_TKPOPUPCLOSEUP, 0, 0);
+        }
+        break;
     case CM_CANCELMODE:
         if (popupVisible_) {
             auto* other = reinterpret_cast<TControl*>(Message.LParam);

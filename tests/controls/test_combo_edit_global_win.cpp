@@ -491,6 +491,35 @@ TEST_F(ComboPopupTest, TheFocusGoingIntoThePopupKeepsItOpen) {
     }
 }
 
+// The focus going from the edit into the popup and from there to a third control of the form
+// closes the popup, without its value, and the edit may be typed into again (before, the popup
+// stayed open and the edit read-only).
+TEST_F(ComboPopupTest, TheFocusLeavingThePopupForAThirdControlClosesIt) {
+    auto* e = PopupEdit(20);
+    auto* inner = Create<TEdit>(form);
+    inner->SetBounds(4, 30, 100, 21);
+    inner->SetParent(popup);
+    auto* other = Edit(60);
+    ShowForm();
+    for (HWND into : {popup->Handle(), inner->Handle()}) {
+        SCOPED_TRACE(into == popup->Handle() ? "the popup" : "inside it");
+        e->SetFocus();
+        PumpFor(50);
+        e->RunButtonAction();
+        ASSERT_TRUE(e->PopupVisible());
+        SetFocus(into);
+        PumpFor(100);
+        ASSERT_TRUE(e->PopupVisible());
+        other->SetFocus();
+        PumpFor(100);
+        EXPECT_FALSE(e->PopupVisible());
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(e->Text(), "typed");
+        EXPECT_EQ(GetWindowLongA(e->Handle(), GWL_STYLE) & ES_READONLY, 0)
+            << "the edit's own read-only state";
+    }
+}
+
 TEST_F(ComboPopupTest, LosingTheFocusClosesWithoutTheValue) {
     auto* e = PopupEdit(20);
     auto* other = Edit(60);
