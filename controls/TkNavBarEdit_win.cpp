@@ -58,15 +58,17 @@ void TTkCustomNavBar::EditAccepted(TObject* Item) {
         return;
     std::string text = editor_->Text();
     bool allow = true;
+    // The handler may free the bar, and the item with it: the caption is then nobody's.
+    TAliveScope alive(DestroyedSlot());
     if (auto* button = dynamic_cast<TTkNavBarButton*>(Item)) {
         if (OnEditButton)
             OnEditButton(this, text, button->Index(), allow);
-        if (allow)
+        if (allow && !alive.Dead())
             button->SetCaption(text);
     } else if (auto* page = dynamic_cast<TTkNavBarPage*>(Item)) {
         if (OnEditPage)
             OnEditPage(this, text, page->Index(), allow);
-        if (allow)
+        if (allow && !alive.Dead())
             page->SetCaption(text);
     }
 }
@@ -114,12 +116,17 @@ void TTkNavBarEdit::Cancel() {
 }
 
 void TTkNavBarEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
-    if (Key == VK_RETURN) {
+    if (Key == VK_RETURN || Key == VK_ESCAPE) {
+        const bool accept = Key == VK_RETURN;
         Key = 0;
-        Accept();
-    } else if (Key == VK_ESCAPE) {
-        Key = 0;
-        Cancel();
+        // The bar's handlers may free the bar, and this editor with it.
+        TAliveScope alive(DestroyedSlot());
+        if (accept)
+            Accept();
+        else
+            Cancel();
+        if (alive.Dead())
+            return;
     }
     TCustomEdit::KeyDown(Key, Shift);
 }

@@ -119,7 +119,11 @@ void TCustomPaintBox32::Resize() {
 }
 
 void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    // A resize handler may free the control.
+    TAliveScope alive(DestroyedSlot());
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (alive.Dead())
+        return;
     if (ComponentState().Contains(csDesigning))
         ResizeBuffer();
     bufferValid_ = false;

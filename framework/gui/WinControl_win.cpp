@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/graphics/ThemeServices_win.h"
@@ -443,8 +444,11 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height())
         return;
     // WM_SIZE follows synchronously and updates the stored bounds, realigns
-    // and calls Resize (HandleSize).
+    // and calls Resize (HandleSize), whose handler may free the control.
+    TAliveScope alive(DestroyedSlot());
     SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (alive.Dead())
+        return;
     HandleSize();
 }
 

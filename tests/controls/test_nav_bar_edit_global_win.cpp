@@ -168,7 +168,9 @@ struct TFreer : TObject {
 };
 
 // The bar's handlers may free the bar, or its form: a button's click, a page change and an
-// accepted edit each end there, with nothing of the bar touched again.
+// accepted edit each end there, with nothing of the bar touched again: the later handler of the
+// step is never called, and the freed memory, filled at once in this test, is never read (before,
+// an accepted edit set the caption of the freed button).
 TEST_F(NavBarEditTest, AHandlerMayFreeTheBarOrItsForm) {
     enum class Path { ButtonClick, PageChange, EditAccepted };
     for (const Path path : {Path::ButtonClick, Path::PageChange, Path::EditAccepted})
