@@ -58,15 +58,18 @@ TTextHandler::TTextHandler(const TRect& ARect, ITextCanvas* ACanvas, TRootNode* 
 }
 
 void TTextHandler::WatchAreaStart(IStartingPosObserver* Observer, TAreaNode* Area) {
+    ++steps_;
     unbound_.push_back({Observer, Area, nullptr});
 }
 
 void TTextHandler::AreaEnds(TAreaNode* Area) {
+    ++steps_;
     if (!unbound_.empty() && unbound_.back().Area == Area)
         unbound_.pop_back();
 }
 
 void TTextHandler::AddText(TStringNode* Node, TFontStyles Styles, TColor Color) {
+    steps_ += 1 + unbound_.size();
     for (TObserver& o : unbound_) {
         o.First = Node;
         waiting_.push_back(o);
@@ -100,6 +103,7 @@ void TTextHandler::ParagraphBreak() {
 }
 
 void TTextHandler::EmptyBuffer() {
+    steps_ += buffer_.size();
     for (std::size_t i = 0; i < buffer_.size(); ++i) {
         const TElement& e = buffer_[i];
         if (e.Action) {
@@ -155,7 +159,9 @@ void TTextHandler::DrawLine(const std::string& Line, TStringNode* Node) {
 
 void TTextHandler::DrawElement(std::size_t Index) {
     TStringNode* node = buffer_[Index].Node;
+    ++steps_;
     while (!waiting_.empty() && waiting_.front().First == node) {
+        ++steps_;
         const TObserver o = waiting_.front();
         waiting_.pop_front();
         o.Observer->AreaStartsAt(x_, y_, o.Area);
@@ -245,6 +251,7 @@ void TDefaultRenderer::DrawArea(TAreaNode* Area, TFontStyles Styles, TColor Colo
             continue;
         }
         TNode* child = level.area->Children()[level.next++];
+        ++layoutSteps_;
         TFontStyles styles = level.styles;
         TColor color = level.color;
         if (auto* s = dynamic_cast<TStyleNode*>(child)) {
@@ -275,6 +282,7 @@ void TDefaultRenderer::RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaN
     TTextHandler handler(Rect, Canvas, root, isRoot ? 0 : Area->Origin.X,
                          isRoot ? 0 : Area->Origin.Y);
     handler_ = &handler;
+    layoutSteps_ = 0;
     try {
         DrawArea(Area, Area->AreaStyles(), Area->AreaColor());
         handler.EmptyBuffer();
@@ -282,6 +290,7 @@ void TDefaultRenderer::RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaN
         handler_ = nullptr;
         throw;
     }
+    layoutSteps_ += handler.Steps();
     textHeight_ = handler.TextHeight();
     handler_ = nullptr;
 }

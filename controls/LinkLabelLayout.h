@@ -90,6 +90,8 @@ public:
     void EmptyBuffer() override;
     int TextHeight() const override { return y_ + lineHeight_; }
     int LineHeight() const noexcept { return lineHeight_; }
+    // The work of the handler so far: its elements, and the areas it watched and examined.
+    std::size_t Steps() const noexcept { return steps_; }
 
 private:
     struct TElement {
@@ -115,6 +117,7 @@ private:
     ITextCanvas* canvas_;
     TRootNode* root_;
     int lineHeight_ = 0;
+    std::size_t steps_ = 0;
     // Areas watched before any text below them was added (innermost last): the next text added
     // is the first of each of them still open, since the walk goes in document order; an area
     // left first has no text. Then, in the order of their texts, the observers waiting for
@@ -155,6 +158,9 @@ public:
     void DrawTree(ITextCanvas* Canvas, const TRect& Rect, TNodeTree* Tree) override;
     void RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaNode* Area) override;
     int TextHeight() const override { return textHeight_; }
+    // The work of the last layout, in nodes walked and in the text handler's steps: it grows
+    // with the caption's length, however deeply its areas nest.
+    std::size_t LayoutSteps() const noexcept { return layoutSteps_; }
 
     void AreaStartsAt(int X, int Y, TAreaNode* Area) override;
 
@@ -170,4 +176,5 @@ private:
     TColor linkColorHot_ = clPurple;
     TFontStyles linkStyle_{fsUnderline};
     int textHeight_ = 0;
+    std::size_t layoutSteps_ = 0;
 };

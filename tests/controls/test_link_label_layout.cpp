@@ -58,6 +58,13 @@ TLaidOut Lay(const std::string& caption, int right) {
     return r;
 }
 
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 // The root's colour (clWindowText) and the link colour.
 constexpr std::uint32_t kBlack = 0xFF000008, kBlue = 0xFF0000;
 
@@ -240,6 +247,41 @@ TEST(LinkLabelLayout, AnAreaStartsAtItsFirstTextHoweverDeeplyNested) {
         empties += "a<B></B>";
     r = Lay(empties, 200);
     ASSERT_FALSE(r.outs.empty());
+}
+
+// The layout's work grows with the caption, whatever its shape: doubling a caption of nested
+// areas, of empty areas between words, of links or of plain words at most doubles the steps, and
+// a caption never costs more than a few steps per character. (A time limit let a quadratic
+// layout through: it took 74 s, under the test's time-out.)
+TEST(LinkLabelLayout, TheWorkGrowsLinearlyWithTheCaption) {
+    struct Shape {
+        const char* what;
+        std::string (*make)(int n);
+    };
+    const Shape shapes[] = {
+        {"nested", [](int n) { return "x" + Repeat("<I>", n) + "y"; }},
+        {"nested and closed",
+         [](int n) { return "x" + Repeat("<B>", n) + "y" + Repeat("</B>", n); }},
+        {"empty areas", [](int n) { return Repeat("a<B></B>", n); }},
+        {"links", [](int n) { return Repeat("<A>go</A> ", n); }},
+        {"words", [](int n) { return Repeat("word ", n); }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::size_t steps[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const std::string caption = shape.make(4000 << k);
+            TDefaultParser parser;
+            auto tree = parser.ParseCaption(caption);
+            FakeCanvas canvas;
+            TDefaultRenderer renderer;
+            renderer.DrawTree(&canvas, Rect(0, 0, 200, 1000), tree.get());
+            steps[k] = renderer.LayoutSteps();
+            EXPECT_GT(steps[k], 0u);
+            EXPECT_LE(steps[k], 4 * caption.size()) << "steps per character";
+        }
+        EXPECT_LE(double(steps[1]), 2.05 * double(steps[0])) << steps[0] << " then " << steps[1];
+    }
 }
 
 TEST(LinkLabelLayout, DeepCaptionsLayOutWithoutExhaustingTheStack) {
