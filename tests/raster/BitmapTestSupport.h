@@ -21,10 +21,17 @@ protected:
     static void SetUpTestSuite() { raster::Startup(); }
 };
 
-// A bitmap of the test's own, freed when it goes out of scope.
+// A bitmap of the test's own, freed when it goes out of scope. Its end still notifies: the
+// handlers a test attached (counters declared after it, and so gone before it) are let go first.
 struct Owned {
     TBitmap32* b = Create<TBitmap32>();
-    ~Owned() { b->Free(); }
+    ~Owned() {
+        b->OnChange = nullptr;
+        b->OnResize = nullptr;
+        b->OnHandleChanged = nullptr;
+        b->OnAreaChanged = nullptr;
+        b->Free();
+    }
     TBitmap32* operator->() const { return b; }
     TBitmap32& operator*() const { return *b; }
 };

@@ -42,10 +42,9 @@ TEST_F(BitmapTest32, SetSizeResultsAndNotifications) {
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromW << "x" << c.fromH << " -> " << c.w << "x" << c.h);
-        // The counters outlive the bitmap, whose end still notifies them.
-        Counters n;
         Owned b;
         b->SetSize(c.fromW, c.fromH);
+        Counters n;
         n.Attach(*b);
         EXPECT_EQ(b->SetSize(c.w, c.h), c.result);
         EXPECT_EQ(b->Width(), c.width);

@@ -157,12 +157,11 @@ TEST_F(Transfer, AHandlerThatSwitchesTheResamplerAsItIsAnnouncedIsReportedForThe
 }
 
 TEST_F(Transfer, ValidationAndNotification) {
-    // The counters outlive the bitmaps, whose end still notifies them.
-    Counters n;
     Owned src, dst;
     src->SetSize(8, 8);
     Encode(*src.b);
     dst->SetSize(8, 8);
+    Counters n;
     n.Attach(*dst.b);
     auto* spy = Create<TSpyResampler>(src.b);
     const TRect whole = src->WholeRect();
