@@ -58,10 +58,14 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_HOST_UNIX)
   endif()
 endif()
 
-# The code whose speed the user feels (the pixel rows, blending and resampling, the GIF and JPEG
-# coders, the switch): optimised for speed in an optimised build, where the rest is optimised for
-# size. quorvane_keep_speed(TARGET t SOURCES regex): the target's sources whose
-# file names match.
+# The code whose speed the user feels (the pixel rows, blending and resampling, the bitmap's
+# whole-picture operations, the repaint optimiser, the GIF and JPEG coders, the switch): in the
+# optimised Windows builds, where the rest is optimised for size, these sources are optimised for
+# speed at QUORVANE_HOT_LEVEL. A build optimised for speed throughout (the native benchmark build)
+# keeps its own level: marking a source hot never lowers it. quorvane_keep_speed(TARGET t SOURCES
+# regex): the target's sources whose file names match; each is recorded in the hot set.
+set(QUORVANE_HOT_LEVEL "-O2" CACHE STRING
+    "optimisation of the hot sources in the size-optimised Windows builds")
 function(quorvane_keep_speed)
   cmake_parse_arguments(K "" "TARGET;SOURCES" "" ${ARGN})
   if(NOT TARGET ${K_TARGET})
@@ -74,10 +78,38 @@ function(quorvane_keep_speed)
     get_filename_component(name ${f} NAME)
     if(name MATCHES "${K_SOURCES}")
       list(APPEND hot ${f})
+      get_filename_component(path ${f} ABSOLUTE BASE_DIR ${dir})
+      set_property(GLOBAL APPEND PROPERTY QUORVANE_HOT_SOURCES ${path})
     endif()
   endforeach()
-  if(hot)
+  if(hot AND QUORVANE_TARGET STREQUAL "windows")
     set_property(SOURCE ${hot} DIRECTORY ${dir} APPEND PROPERTY
-      COMPILE_OPTIONS "$<$<CONFIG:Release>:-O2>")
+      COMPILE_OPTIONS "$<$<CONFIG:Release>:${QUORVANE_HOT_LEVEL}>")
   endif()
+endfunction()
+
+# quorvane_bench_times(NAME file...): the sources (paths from the top of the tree) whose speed a
+# benchmark times on a user's path. quorvane_check_bench_times, once every folder is in, refuses
+# a configuration in which one of them is not in the hot set, so that none leaves it unnoticed.
+function(quorvane_bench_times name)
+  foreach(f ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QUORVANE_BENCH_TIMES "${name}|${PROJECT_SOURCE_DIR}/${f}")
+  endforeach()
+endfunction()
+
+function(quorvane_check_bench_times)
+  get_property(hot GLOBAL PROPERTY QUORVANE_HOT_SOURCES)
+  get_property(timed GLOBAL PROPERTY QUORVANE_BENCH_TIMES)
+  foreach(entry ${timed})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 bench)
+    list(GET parts 1 file)
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "benchmark ${bench} names ${file}, which does not exist")
+    endif()
+    if(NOT file IN_LIST hot)
+      message(FATAL_ERROR "benchmark ${bench} times ${file}, which is not in the hot set "
+                          "(quorvane_keep_speed in CMakeLists.txt): it would be built for size")
+    endif()
+  endforeach()
 endfunction()

@@ -242,16 +242,21 @@ function(_quorvane_link name libs)
   endif()
 endfunction()
 
-# quorvane_add_bench(NAME n SOURCES f... LIBS l...)
+# quorvane_add_bench(NAME n SOURCES f... LIBS l... [TIMES f...])
 # A benchmark executable bench_<n>, built only on demand (tools/bench n). It prints one line per
-# figure: "<n>: key=value ...".
+# figure: "<n>: key=value ...". TIMES names the sources (from the top of the tree) whose speed it
+# times on a user's path: configuring fails while one of them is not in the hot set.
 function(quorvane_add_bench)
-  cmake_parse_arguments(B "WINDOWS_ONLY" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "WINDOWS_ONLY" "NAME" "SOURCES;LIBS;TIMES" ${ARGN})
   if(QUORVANE_TARGET STREQUAL "fuzz" OR (B_WINDOWS_ONLY AND NOT WIN32))
     return()
   endif()
   add_executable(bench_${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
   target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS})
+  # The sources it times on a user's path, which must stay in the hot set.
+  if(B_TIMES)
+    quorvane_bench_times(${B_NAME} ${B_TIMES})
+  endif()
 endfunction()
 
 # quorvane_add_fuzzer(NAME n SOURCES f... LIBS l... CORPUS dir [CRASHES dir])
