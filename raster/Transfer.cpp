@@ -184,6 +184,13 @@ void StretchNearest(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
                rows.data());
 
     if (combineOp == dmOpaque) {
+        // A whole-number reduction (4K to HD, say) takes every step-th pixel: read by stride, not
+        // through the column table, which costs a load per pixel and keeps the loop from being
+        // vectorised.
+        int step = w > 1 ? columns[1] - columns[0] : 0;
+        for (int i = 2; i < w && step > 0; ++i)
+            if (columns[i] - columns[i - 1] != step)
+                step = 0;
         for (int j = 0; j < h; ++j) {
             TColor32* out = dst->PixelAddress(clip.Left, clip.Top + j);
             if (j > 0 && rows[j] == rows[j - 1]) {
@@ -191,8 +198,18 @@ void StretchNearest(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
                 continue;
             }
             const TColor32* in = source->RowAddress(rows[j]);
-            for (int i = 0; i < w; ++i)
-                out[i] = in[columns[i]];
+            if (step == 2) {
+                const TColor32* from = in + columns[0];
+                for (int i = 0; i < w; ++i)
+                    out[i] = from[2 * i];
+            } else if (step > 0) {
+                const TColor32* from = in + columns[0];
+                for (int i = 0; i < w; ++i)
+                    out[i] = from[static_cast<std::ptrdiff_t>(i) * step];
+            } else {
+                for (int i = 0; i < w; ++i)
+                    out[i] = in[columns[i]];
+            }
         }
         return;
     }

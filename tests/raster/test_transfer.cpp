@@ -49,6 +49,35 @@ TEST_F(Transfer, NearestMapOf1024x768Onto125x92) {
         EXPECT_EQ(rows[j], static_cast<int>(std::trunc(double(j) * double(sy)))) << j;
 }
 
+// Whole-number reductions read by stride and any other through the column map: each pixel is
+// the one the map names, also inside a clip and from a source rectangle not at the origin.
+TEST_F(Transfer, NearestStretchTakesThePixelsTheMapNames) {
+    struct Case {
+        TRect from;
+        int w, h;
+        TRect clip;
+    };
+    const Case cases[] = {{{0, 0, 64, 48}, 32, 24, {0, 0, 32, 24}},
+                          {{6, 3, 66, 51}, 20, 16, {0, 0, 20, 16}},
+                          {{0, 0, 64, 48}, 32, 24, {5, 3, 27, 20}},
+                          {{1, 1, 61, 41}, 30, 7, {0, 0, 30, 7}},
+                          {{0, 0, 64, 48}, 25, 19, {0, 0, 25, 19}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.from.Left);
+        Owned src, dst;
+        src->SetSize(80, 60);
+        Encode(*src.b);
+        dst->SetSize(c.w, c.h);
+        StretchNearest(dst.b, dst->WholeRect(), c.clip, src.b, c.from, dmOpaque, nullptr);
+        std::vector<int> cols(static_cast<std::size_t>(c.w)), rows(static_cast<std::size_t>(c.h));
+        NearestMap(c.from.Left, c.from.Right, 0, c.w, 0, c.w, cols.data());
+        NearestMap(c.from.Top, c.from.Bottom, 0, c.h, 0, c.h, rows.data());
+        for (int y = c.clip.Top; y < c.clip.Bottom; ++y)
+            for (int x = c.clip.Left; x < c.clip.Right; ++x)
+                ASSERT_EQ(dst->Pixel(x, y), src->Pixel(cols[x], rows[y])) << x << "," << y;
+    }
+}
+
 TEST_F(Transfer, NearestStretchThroughTheBitmaps) {
     Owned src, dst;
     src->SetSize(1024, 768);
