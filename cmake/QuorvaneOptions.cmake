@@ -59,7 +59,7 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_HOST_UNIX)
 endif()
 
 # The code whose speed the user feels (the pixel rows, blending and resampling, the bitmap's
-# whole-picture operations, the repaint optimiser, the GIF and JPEG coders, the switch): in the
+# whole-picture operations, the repaint optimiser, the GIF coder, the switch): in the
 # optimised Windows builds, where the rest is optimised for size, these sources are optimised for
 # speed at QUORVANE_HOT_LEVEL. A build optimised for speed throughout (the native benchmark build)
 # keeps its own level: marking a source hot never lowers it. quorvane_keep_speed(TARGET t SOURCES
