@@ -38,12 +38,13 @@ std::string ReadDesktopValue(const char* name) {
     return buffer;
 }
 
-void WriteDesktopValue(const char* name, const std::string& value) {
+// A text value, REG_SZ or (as some profiles hold a path with variables) REG_EXPAND_SZ.
+void WriteDesktopValue(const char* name, const std::string& value, DWORD type = REG_SZ) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
         return;
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
 }
@@ -54,16 +55,6 @@ void WriteDesktopNumber(const char* name, DWORD value) {
                         &key, nullptr) != ERROR_SUCCESS)
         return;
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-}
-
-void WriteDesktopExpandable(const char* name, const std::string& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
 }
 
@@ -656,10 +647,8 @@ TEST_F(WallpaperE2E, TheUsersOwnOfAnyFormatComesBackAfterAnotherDesktop) {
         for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
                                  "OriginalWallpaper", "ConvertedWallpaper"})
             DeleteDesktopValue(name);
-        if (profile.expandable)
-            WriteDesktopExpandable("Wallpaper", profile.stored);
-        else
-            WriteDesktopValue("Wallpaper", profile.stored);
+        WriteDesktopValue("Wallpaper", profile.stored,
+                          profile.expandable ? REG_EXPAND_SZ : REG_SZ);
         DeleteSettings();
         PutSetting("ShowDeskbandHelp", "FALSE");
         PutSetting("AppHotKey", "Shift+Ctrl+Q");
