@@ -11,9 +11,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Windows' own libraries; anything else (a compiler runtime, a library of ours) would have to be
-# shipped beside the files.
-system_dlls=" advapi32 comctl32 comdlg32 gdi32 kernel32 msimg32 msvcrt ole32 oleaut32 shell32 \
-shlwapi user32 uxtheme version winmm "
+# shipped beside the files. The common controls and the common dialogs are Windows' own too, but
+# loaded when first needed: imported, they would load at every start of the program and every
+# logon's load of the band.
+system_dlls=" advapi32 gdi32 kernel32 msimg32 msvcrt ole32 oleaut32 shell32 shlwapi user32 \
+uxtheme version winmm "
+loaded_when_needed=" comctl32 comdlg32 "
 
 check_file() {  # file
   local f=$1 header dlls dll name
@@ -28,7 +31,11 @@ check_file() {  # file
   while read -r dll; do
     [ -z "$dll" ] && continue
     name=$(tr '[:upper:]' '[:lower:]' <<<"${dll%.*}")
-    [[ "$system_dlls" == *" $name "* ]] || fail "$f imports $dll, which Windows does not bring"
+    if [[ "$loaded_when_needed" == *" $name "* ]]; then
+      fail "$f imports $dll, which is loaded when first needed, not at every start"
+    elif [[ "$system_dlls" != *" $name "* ]]; then
+      fail "$f imports $dll, which Windows does not bring"
+    fi
   done <<<"$dlls"
 }
 
