@@ -587,6 +587,11 @@ void TTkCustomComboEdit::FocusKilled(HWND NextWindow) {
         PostMessageA(Handle(), CM_TKPOPUPCLOSEUP, 0, 0);
 }
 
+bool TTkCustomComboEdit::PartOfEdit(TControl* Control) const {
+    return Control == this || Control == popup_ || Control == button_ || Control == host_ ||
+           (popup_ != nullptr && popup_->ContainsControl(Control));
+}
+
 void TTkCustomComboEdit::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case CM_TKPOPUPCLOSEUP:
@@ -629,16 +634,13 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
         // edit gets its own read-only state back.
         if (popupVisible_ && HandleAllocated()) {
             auto* focused = reinterpret_cast<TWinControl*>(Message.LParam);
-            if (focused != nullptr && focused != this && focused != popup_ && focused != host_ &&
-                !(popup_ != nullptr && popup_->ContainsControl(focused)))
+            if (focused != nullptr && !PartOfEdit(focused))
                 PostMessageA(Handle(), CM_TKPOPUPCLOSEUP, 0, 0);
         }
         break;
     case CM_CANCELMODE:
         if (popupVisible_) {
-            auto* other = reinterpret_cast<TControl*>(Message.LParam);
-            if (other != this && other != popup_ && other != button_ && other != host_ &&
-                !(popup_ != nullptr && popup_->ContainsControl(other)))
+            if (!PartOfEdit(reinterpret_cast<TControl*>(Message.LParam)))
                 PopupCloseUp(this, false);
         }
         break;

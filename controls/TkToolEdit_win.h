@@ -213,6 +213,9 @@ private:
     void InternalKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
     void EnforceMinimumHeight();
     void ApplyDirectInput();
+    // The edit itself, its button and its host, the popup or a control inside it: a control the
+    // focus or the mouse may reach with the popup staying open.
+    bool PartOfEdit(TControl* Control) const;
     // The caret of the font's text height (2 wide for a bold font), at the selection.
     void ShowOwnCaret();
     int ClientLimit() const;

@@ -7,14 +7,6 @@
 
 namespace {
 
-// Runs one read step; a failure leaves what the step had not yet set at its default.
-template <class Step> void Guarded(Step&& step) noexcept {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 std::string StripQuotes(const std::string& value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         return value.substr(1, value.size() - 2);

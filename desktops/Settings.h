@@ -38,6 +38,15 @@ public:
     virtual bool DeleteValue(const std::string& name) = 0;
 };
 
+// Runs one step of reading or writing the registry; a failure leaves what the step had not yet
+// done undone, and the steps after it still run.
+template <class Step> void Guarded(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 // The settings as the program holds them in memory.
 struct TSettingsValues {
     TWindowHandle TBHandle = 0;

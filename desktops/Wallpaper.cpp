@@ -29,13 +29,6 @@ int NumberOf(TSettingsStore& store, const char* name) {
     return TryStrToInt(TextOf(store, name), value) ? value : 0;
 }
 
-template <class Step> void Guarded(Step&& step) noexcept {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store) {
@@ -315,7 +308,6 @@ void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
 void ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
                            TWallpaperSystem& system) {
     const TWallpaperChoice choice = page.ChoiceFor(d);
-    const bool wasShown = page.OwnShown.value_or(false);
     // Told before the screen changes: a program killed in between must not leave a desktop's
     // picture taken for the user's own at the next start.
     if (!choice.Own && page.OwnShown != false) {
@@ -323,7 +315,7 @@ void ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
         page.OwnShown = false;
     }
     ApplyWallpaper(choice, store, system);
-    if (choice.Own && !wasShown) {
+    if (choice.Own && page.OwnShown != true) {
         RememberOwnWallpaper(store, page.OwnWallpaper, true);
         page.OwnShown = true;
     }
