@@ -8,6 +8,15 @@ if(QUORVANE_TARGET STREQUAL "windows")
   endif()
   # Only the 8-bit ("A") API; Vista-level declarations (IsHungAppWindow, themes, TaskDialog-free).
   add_compile_definitions(_WIN32_WINNT=0x0600 WINVER=0x0600 _WIN32_IE=0x0600 NOMINMAX STRICT)
+  # Every program and library links the system libraries it names, and by default only those
+  # every start needs: the common dialogs (which -mwindows adds) and the print spooler are left
+  # off, so a direct call into either fails to link instead of loading the library at every start
+  # of the program and every logon's load of the band. The dialogs are looked up when first
+  # needed (framework/controls/FileDialogs_win.cpp), as the common controls are.
+  set(CMAKE_C_STANDARD_LIBRARIES "-lkernel32 -luser32 -lgdi32 -lshell32 -lole32 -loleaut32 -luuid -ladvapi32")
+  set(CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_C_STANDARD_LIBRARIES}")
+  set(CMAKE_C_CREATE_WIN32_EXE "-Wl,--subsystem,windows")
+  set(CMAKE_CXX_CREATE_WIN32_EXE "-Wl,--subsystem,windows")
   # Optimised Windows builds (the files users get and the benchmarks): every function and data
   # item in a section of its own, so that the linker drops what nothing uses, and code optimised
   # for size; the hot paths (see quorvane_keep_speed) keep their speed.

@@ -93,8 +93,8 @@ function(quorvane_add_test)
   if(WIN32)
     list(APPEND labels windows)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED wine_bed)
-    # The test's own helpers see whether it shares the screen: the window farm then refuses to
-    # show windows, and a guard fails the test when it activates a window of its own.
+    # Whether it shares the screen is the registration's to say, not the test's: one that does
+    # links a guard that fails it when it touches the input, the screen or the foreground.
     if(T_GLOBAL)
       target_compile_definitions(${T_NAME} PRIVATE QUORVANE_TEST_GLOBAL=1)
       set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK wine_global)
@@ -103,6 +103,9 @@ function(quorvane_add_test)
       target_sources(${T_NAME}
         PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/SharedScreenGuard_win.cpp)
       _quorvane_check_shared_state(${T_NAME} "${T_SOURCES}")
+      # The programs such a test starts read it too: the window farm shows no window for it and
+      # the key sender sends no key.
+      set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT QUORVANE_SHARED_SCREEN=1)
     endif()
   else()
     list(APPEND labels host)

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "framework/core/Format.h"
@@ -17,24 +18,36 @@ constexpr std::size_t kNameBufferSize = 64 * 1024;
 
 // The common dialogs' library is loaded when a dialog is first asked for: a program that starts
 // often and opens a file dialog seldom does not pay for loading it (and what it brings in) at
-// every start. Null when the library or the function is not there.
-template <class F> F CommonDialogFunction(const char* name) {
+// every start. It stays loaded once loaded; null when it is not there.
+HMODULE Library() noexcept {
     static const HMODULE library = LoadLibraryA("comdlg32.dll");
-    return ModuleFunction<F>(library, name);
+    return library;
 }
 
-BOOL RunFileDialog(const char* name, OPENFILENAMEA& Params) {
-    using TFileDialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
-    const auto run = CommonDialogFunction<TFileDialogFunction>(name);
+using TFileDialogFunction = decltype(&::GetOpenFileNameA);
+static_assert(std::is_same_v<TFileDialogFunction, decltype(&::GetSaveFileNameA)>);
+
+// Each entry point is looked up once, with the type of the declared one; null when it is not there.
+TFileDialogFunction OpenFunction() noexcept {
+    static const auto entry = ModuleFunction<TFileDialogFunction>(Library(), "GetOpenFileNameA");
+    return entry;
+}
+
+TFileDialogFunction SaveFunction() noexcept {
+    static const auto entry = ModuleFunction<TFileDialogFunction>(Library(), "GetSaveFileNameA");
+    return entry;
+}
+
+BOOL RunFileDialog(TFileDialogFunction run, OPENFILENAMEA& Params) {
     if (run == nullptr)
         throw EFileDialogError("The file dialog is not available");
     return run(&Params);
 }
 
 DWORD FileDialogError() {
-    const auto error =
-        CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
-    return error != nullptr ? error() : 0;
+    static const auto entry =
+        ModuleFunction<decltype(&::CommDlgExtendedError)>(Library(), "CommDlgExtendedError");
+    return entry != nullptr ? entry() : 0;
 }
 
 } // namespace
@@ -48,11 +61,11 @@ TOpenDialog::~TOpenDialog() {
 }
 
 BOOL TOpenDialog::RunSystemDialog(OPENFILENAMEA& Params) {
-    return RunFileDialog("GetOpenFileNameA", Params);
+    return RunFileDialog(OpenFunction(), Params);
 }
 
 BOOL TSaveDialog::RunSystemDialog(OPENFILENAMEA& Params) {
-    return RunFileDialog("GetSaveFileNameA", Params);
+    return RunFileDialog(SaveFunction(), Params);
 }
 
 bool TOpenDialog::Execute() {

@@ -13,11 +13,13 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "band/BandIds.h"
 #include "tests/app/QuorvaneDriver_win.h"
+#include "tests/fixtures/ImportSeam_win.h"
 #include "tests/fixtures/MouseInput_win.h"
 
 namespace {
@@ -100,42 +102,9 @@ bool Heard(UINT msg, WPARAM wp) {
     return false;
 }
 
-// Replaces the function `module` calls for `dll`!`name` with `replacement` in the module's import
-// table; answers the one it called before (nullptr when it imports no such function). This is how
-// the test makes the real library see a taskbar that Wine's shell cannot report.
-void* ReplaceImport(HMODULE module, const char* dll, const char* name, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0)
-        return nullptr;
-    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         d->Name != 0; ++d) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0)
-            continue;
-        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        const auto* named = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk));
-        for (; named->u1.AddressOfData != 0; ++named, ++slot) {
-            if (IMAGE_SNAP_BY_ORDINAL(named->u1.Ordinal))
-                continue;
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + named->u1.AddressOfData);
-            if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) != 0)
-                continue;
-            DWORD protection = 0;
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
-                           &protection);
-            void* before = reinterpret_cast<void*>(slot->u1.Function);
-            slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
-            return before;
-        }
-    }
-    return nullptr;
-}
+// The test makes the real library see a taskbar that Wine's shell cannot report, and counts
+// what it makes, through its import table.
+using import_seam::ReplaceImport;
 
 // The site the shell gives a band: its window (the rebar) and the interfaces the band asks for.
 class TSite : public IInputObjectSite,
@@ -923,20 +892,88 @@ int BandWindowCount() {
     return n;
 }
 
-// A hundred times shown in the taskbar and let go: no window of the band's is left, and the
-// module can go. (The system's count of GDI and user objects reads 0 under Wine, so the band's
-// windows are counted here, and its bitmaps and device contexts by the in-process window test.)
+// The DIB sections and memory device contexts the library makes and has not let go, counted at
+// its import table while the seam lives. (The system's count of GDI objects reads 0 under Wine.)
+class GdiMadeSeam {
+public:
+    explicit GdiMadeSeam(HMODULE module) : module_(module) {
+        dibs.clear();
+        dcs.clear();
+        createDib = Replace("CreateDIBSection", &CountedCreateDIBSection);
+        createDc = Replace("CreateCompatibleDC", &CountedCreateCompatibleDC);
+        deleteDc = Replace("DeleteDC", &CountedDeleteDC);
+        deleteObject = Replace("DeleteObject", &CountedDeleteObject);
+    }
+    ~GdiMadeSeam() {
+        Restore("CreateDIBSection", createDib);
+        Restore("CreateCompatibleDC", createDc);
+        Restore("DeleteDC", deleteDc);
+        Restore("DeleteObject", deleteObject);
+    }
+    GdiMadeSeam(const GdiMadeSeam&) = delete;
+    GdiMadeSeam& operator=(const GdiMadeSeam&) = delete;
+    bool Installed() const { return createDib && createDc && deleteDc && deleteObject; }
+
+    static inline std::set<HGDIOBJ> dibs, dcs;
+
+private:
+    template <class F> F Replace(const char* name, F with) {
+        return reinterpret_cast<F>(
+            ReplaceImport(module_, "gdi32.dll", name, reinterpret_cast<void*>(with)));
+    }
+    template <class F> void Restore(const char* name, F before) {
+        if (before != nullptr)
+            ReplaceImport(module_, "gdi32.dll", name, reinterpret_cast<void*>(before));
+    }
+    static HBITMAP WINAPI CountedCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
+                                                  void** bits, HANDLE section, DWORD offset) {
+        const HBITMAP made = createDib(dc, info, usage, bits, section, offset);
+        if (made != nullptr)
+            dibs.insert(made);
+        return made;
+    }
+    static HDC WINAPI CountedCreateCompatibleDC(HDC dc) {
+        const HDC made = createDc(dc);
+        if (made != nullptr)
+            dcs.insert(made);
+        return made;
+    }
+    static BOOL WINAPI CountedDeleteDC(HDC dc) {
+        dcs.erase(dc);
+        return deleteDc(dc);
+    }
+    static BOOL WINAPI CountedDeleteObject(HGDIOBJ object) {
+        dibs.erase(object);
+        return deleteObject(object);
+    }
+
+    HMODULE module_;
+    static inline decltype(&::CreateDIBSection) createDib = nullptr;
+    static inline decltype(&::CreateCompatibleDC) createDc = nullptr;
+    static inline decltype(&::DeleteDC) deleteDc = nullptr;
+    static inline decltype(&::DeleteObject) deleteObject = nullptr;
+};
+
+// A hundred times created, sited, shown in the taskbar and let go: no window, DIB section or
+// memory device context of the band's is left, and the module can go.
 TEST_F(BandHost, CyclesLeaveNoObjectsBehind) {
+    GdiMadeSeam made(module);
+    ASSERT_TRUE(made.Installed());
+    const auto dibs = GdiMadeSeam::dibs, dcs = GdiMadeSeam::dcs;
     auto cycle = [&] {
         HWND w = Show();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(BandWindowCount(), 5) << "the band window and its four buttons while shown";
+        EXPECT_GT(GdiMadeSeam::dibs.size(), dibs.size())
+            << "the buttons' bitmaps live while it does";
         Free();
         SendMessageA(rebar, RB_DELETEBAND, 0, 0);
     };
     for (int i = 0; i < 100; ++i) {
         cycle();
         ASSERT_EQ(BandWindowCount(), 0) << "after cycle " << i;
+        ASSERT_EQ(GdiMadeSeam::dibs, dibs) << "DIB sections after cycle " << i;
+        ASSERT_EQ(GdiMadeSeam::dcs, dcs) << "device contexts after cycle " << i;
     }
     EXPECT_EQ(canUnload(), S_OK);
 }
