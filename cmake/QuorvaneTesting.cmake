@@ -23,7 +23,10 @@ endif()
 # controls tests' PressChord and ShowForm, which brings its form to the front), the system's input
 # and foreground calls, and reads of a window's pixels from the screen (a window's device context,
 # GetDC with a window or GetWindowDC, or the e2e tests' ScreenPixel). GetDC(nullptr) only makes
-# memory DCs compatible with the screen in the tests that are not GLOBAL.
+# memory DCs compatible with the screen in the tests that are not GLOBAL. What no name in a test's
+# own files shows (a shared helper, a screen DC read, a window shown without activation or from
+# another thread) the guard linked into such a test catches as it happens
+# (tests/fixtures/SharedScreenGuard_win.cpp).
 function(_quorvane_check_shared_state name sources)
   set(patterns
     "MouseInput_win\\.h" "[^A-Za-z_]SendKeys\\(" "[^A-Za-z_]TypeText\\(" "[^A-Za-z_]PressChord\\("
