@@ -27,19 +27,3 @@ private:
     TControlCanvas* canvas_;
     TControlState& state_;
 };
-
-// Restores a device context's saved state at scope end, also on a raise.
-class TSavedDC {
-public:
-    explicit TSavedDC(HDC dc) : dc_(dc), id_(dc != nullptr ? SaveDC(dc) : 0) {}
-    ~TSavedDC() {
-        if (id_ != 0)
-            RestoreDC(dc_, id_);
-    }
-    TSavedDC(const TSavedDC&) = delete;
-    TSavedDC& operator=(const TSavedDC&) = delete;
-
-private:
-    HDC dc_;
-    int id_;
-};

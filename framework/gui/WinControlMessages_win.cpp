@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "framework/graphics/GdiUtils_win.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "framework/gui/MessageRules.h"
 #include "framework/gui/Messages.h"
-#include "framework/gui/PaintScope_win.h"
 #include "framework/gui/Screen_win.h"
 #include "framework/gui/WindowPlumbing_win.h"
 
@@ -149,7 +149,7 @@ void TWinControl::WndProc(TMessage& Message) {
             return;
         break;
     case WM_PRINTCLIENT: {
-        TSavedDC saved(reinterpret_cast<HDC>(Message.WParam));
+        TScopedSaveDC saved(reinterpret_cast<HDC>(Message.WParam));
         if (!native_)
             PaintHandler(Message);
         else

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "framework/graphics/GdiUtils_win.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "framework/gui/Messages.h"
-#include "framework/gui/PaintScope_win.h"
 
 void TWinControl::Invalidate() {
     Perform(CM_INVALIDATE);
@@ -44,7 +44,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         const RECT bounds{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
         if (!RectVisible(DC, &bounds))
             continue;
-        TSavedDC saved(DC);
+        TScopedSaveDC saved(DC);
         OffsetViewportOrgEx(DC, c->Left(), c->Top(), nullptr);
         IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
         c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);

@@ -126,32 +126,22 @@ TEST(SharedScreenGuard, ShowingAWindowWithoutActivationFailsTheTestAndLeavesItHi
         const char* name;
         std::function<HWND()> show;
     };
+    // A hidden window, then shown by `show`.
+    const auto shownBy = [](std::function<void(HWND)> show) {
+        return [show] {
+            HWND h = MakeHidden();
+            show(h);
+            return h;
+        };
+    };
     const Case cases[] = {
-        {"ShowWindow SW_SHOWNA",
-         [] {
-             HWND h = MakeHidden();
-             ShowWindow(h, SW_SHOWNA);
-             return h;
-         }},
-        {"ShowWindow SW_SHOWNOACTIVATE",
-         [] {
-             HWND h = MakeHidden();
-             ShowWindow(h, SW_SHOWNOACTIVATE);
-             return h;
-         }},
-        {"ShowWindowAsync SW_SHOWNA",
-         [] {
-             HWND h = MakeHidden();
-             ShowWindowAsync(h, SW_SHOWNA);
-             return h;
-         }},
-        {"SetWindowPos SWP_SHOWWINDOW",
-         [] {
-             HWND h = MakeHidden();
+        {"ShowWindow SW_SHOWNA", shownBy([](HWND h) { ShowWindow(h, SW_SHOWNA); })},
+        {"ShowWindow SW_SHOWNOACTIVATE", shownBy([](HWND h) { ShowWindow(h, SW_SHOWNOACTIVATE); })},
+        {"ShowWindowAsync SW_SHOWNA", shownBy([](HWND h) { ShowWindowAsync(h, SW_SHOWNA); })},
+        {"SetWindowPos SWP_SHOWWINDOW", shownBy([](HWND h) {
              SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0,
                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-             return h;
-         }},
+         })},
         {"CreateWindowEx WS_VISIBLE", [] { return MakeHidden(WS_OVERLAPPEDWINDOW | WS_VISIBLE); }},
     };
     for (const Case& c : cases) {
