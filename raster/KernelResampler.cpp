@@ -117,8 +117,6 @@ void TKernelResampler::Resample(TBitmap32* dst, const TRect& dstRect, const TRec
 
 void TKernelResampler::PrepareSampling() {
     TBitmap32Resampler::PrepareSampling();
-    if (bitmap_ != nullptr)
-        outerColor_ = bitmap_->OuterColor();
     const double width = std::ceil(double(kernel_->GetWidth()));
     // The footprint of a point: a kernel too wide for one (from form data) is refused here.
     if (!(width >= 0 && width < 4096))
@@ -194,10 +192,10 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
         throw EBitmapException("Resampler bitmap is nil");
     if (!prepared_ || preparedKernelChanges_ != kernel_->Changes())
         PrepareSampling();
-    outerColor_ = bitmap_->OuterColor();
+    const TColor32 outer = bitmap_->OuterColor();
     // Far outside any bitmap the footprint cannot meet it: the outer colour, as for pamSafe.
     if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))
-        return outerColor_;
+        return outer;
     const double fx = std::ceil(x), fy = std::ceil(y);
     const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
     // The bitmap's clip as it is now: the bitmap may have been resized or clipped since the
@@ -205,9 +203,9 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
     const TRect clip = bitmap_->ClipRect();
     if (pixelAccessMode_ == pamSafe &&
         (cx < clip.Left || cx >= clip.Right || cy < clip.Top || cy >= clip.Bottom))
-        return outerColor_;
+        return outer;
     if (pixelAccessMode_ == pamWrap && RectIsEmpty(clip))
-        return outerColor_;
+        return outer;
     AxisWeights(fx - x, columnWeights_.data());
     AxisWeights(fy - y, rowWeights_.data());
     const TWrapProc wrap = WrapProcs[bitmap_->WrapMode()];

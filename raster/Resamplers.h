@@ -173,7 +173,6 @@ private:
     int radius_ = 0;
     std::vector<int> table_; // (tableSize + 1) rows of 2r + 1 weights
     std::vector<int> columnWeights_, rowWeights_;
-    TColor32 outerColor_ = 0;
 };
 
 // A sampler that answers through another one (not owned).
