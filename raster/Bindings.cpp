@@ -20,6 +20,16 @@ bool UseSse2(const TCpuFeatures& features) {
 #endif
 }
 
+// The AVX2 forms need the SSE2 ones too: they finish their rows with them.
+bool UseAvx2(const TCpuFeatures& features) {
+#if RASTER_AVX2_FORMS
+    return UseSse2(features) && features.avx2;
+#else
+    (void)features;
+    return false;
+#endif
+}
+
 void BindLowLevel(const TCpuFeatures& features) {
     if (!features.mmx) {
         Fill32 = &PlainForms::Fill32;
@@ -77,6 +87,12 @@ void BindMmxBlend(const TCpuFeatures& features) {
         ::BlendRowMaster = &Sse2Forms::BlendRowMaster;
         ::MergeRow = &Sse2Forms::MergeRow;
         ::MergeRowMaster = &Sse2Forms::MergeRowMaster;
+    }
+#endif
+#if RASTER_AVX2_FORMS
+    if (UseAvx2(features)) {
+        ::BlendRow = &Avx2Forms::BlendRow;
+        ::BlendRowMaster = &Avx2Forms::BlendRowMaster;
     }
 #endif
     // The byte maximum, minimum and average belong to the extended MMX set; maximum and minimum

@@ -16,7 +16,8 @@
 // MMX instructions compute exactly. It can differ by one from the plain form; at W = 255 it gives
 // (255 x f + b + 128) shr 8, so 254 for f = 255, b = 0.
 //
-// SSE2: the MMX results, four pixels at a time, for the rows.
+// SSE2: the MMX results, four pixels at a time, for the rows. AVX2: the same, eight at a time, for
+// the blend rows.
 
 namespace PlainForms {
 // W = 0: Y. W = 255: X. Else the weighted channel on all four. (Weights above 255 as told in
@@ -95,4 +96,13 @@ void BlendRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t
 void MergeRow(const TColor32* src, TColor32* dst, int count);
 void MergeRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t m);
 } // namespace Sse2Forms
+#endif
+
+#if RASTER_AVX2_FORMS
+namespace Avx2Forms {
+// The SSE2 blend rows eight pixels per step; the results equal MmxForms' pixel for pixel. Only for
+// a processor with AVX2 whose system saves its registers (HasAvx2 in raster/System.h).
+void BlendRow(const TColor32* src, TColor32* dst, int count);
+void BlendRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t m);
+} // namespace Avx2Forms
 #endif

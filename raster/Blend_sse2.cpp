@@ -33,8 +33,43 @@ inline __m128i MixPixels(__m128i f, __m128i fOdd, __m128i b, __m128i w, __m128i 
     return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, kOddBytes));
 }
 
+// Runs of clear or opaque pixels are common in pictures: the rows skip them or copy them. Where
+// the tests run is measured: on the 64-bit build in the integer unit, which the vector work leaves
+// idle (two 64-bit reads of the four pixels; tested in the vector unit the rows ran 15-20%
+// slower), on the 32-bit build in the vector unit on the pixels already loaded (there the integer
+// test reads four words and runs out of registers; in the vector unit the rows ran 30-45% faster).
+#if defined(__x86_64__)
+#define RASTER_TESTS_IN_INTEGER_UNIT 1
 // The alpha bytes of two pixels read as one 64-bit word.
 constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+
+inline void ReadPairs(const TColor32* p, std::uint64_t& lo, std::uint64_t& hi) {
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 2, 8);
+}
+#else
+#define RASTER_TESTS_IN_INTEGER_UNIT 0
+// Each pixel's alpha byte, in place.
+inline __m128i AlphaBytes(__m128i s) {
+    return _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
+// True when every 32-bit cell of the compare is all ones.
+inline bool AllCells(__m128i compare) {
+    return _mm_movemask_epi8(compare) == 0xFFFF;
+}
+#endif
+
+// Whether the four pixels at p, loaded into s, are all clear.
+inline bool AllClear([[maybe_unused]] const TColor32* p, [[maybe_unused]] __m128i s) {
+#if RASTER_TESTS_IN_INTEGER_UNIT
+    std::uint64_t lo, hi;
+    ReadPairs(p, lo, hi);
+    return ((lo | hi) & kAlphas) == 0;
+#else
+    return AllCells(_mm_cmpeq_epi32(AlphaBytes(s), _mm_setzero_si128()));
+#endif
+}
 
 // Each pixel's alpha in both 16-bit lanes of its cell, from F's odd half (green, alpha lanes).
 inline __m128i AlphaLanes(__m128i fOdd) {
@@ -70,25 +105,34 @@ void MixRow(const TColor32* src, TColor32* dst, int count, std::uint32_t w) {
 
 void BlendRow(const TColor32* src, TColor32* dst, int count) {
     const __m128i bias = _mm_set1_epi16(128);
-    const __m128i opaqueAlpha = _mm_set1_epi16(255);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        // Runs of clear or opaque pixels are common in pictures: skip them or copy them. The
-        // test runs in the integer unit, which the vector work leaves idle.
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, src + i, 8);
-        std::memcpy(&hi, src + i + 2, 8);
-        if (((lo | hi) & kAlphas) == 0) [[unlikely]] {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (AllClear(src + i, s)) [[unlikely]] {
             continue;
         }
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+#if RASTER_TESTS_IN_INTEGER_UNIT
+        std::uint64_t lo, hi;
+        ReadPairs(src + i, lo, hi);
         if ((lo & hi & kAlphas) == kAlphas) [[unlikely]] {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
             continue;
         }
         const __m128i sOdd = _mm_srli_epi16(s, 8);
         const __m128i alpha = AlphaLanes(sOdd);
-        const __m128i opaque = _mm_cmpeq_epi16(alpha, opaqueAlpha);
+        const __m128i opaque = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
+#else
+        // All ones across an opaque pixel's cell is -1 in both of its 16-bit lanes, as the
+        // weight below needs.
+        const __m128i opaque =
+            _mm_cmpeq_epi32(AlphaBytes(s), _mm_set1_epi32(static_cast<int>(0xFF000000)));
+        if (AllCells(opaque)) [[unlikely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        const __m128i sOdd = _mm_srli_epi16(s, 8);
+        const __m128i alpha = AlphaLanes(sOdd);
+#endif
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         // Alpha 0 needs nothing: weight 0 gives the background exactly. Alpha 255 must store F
         // itself, which weight 256 gives: (256 f + 128) shr 8 = f.
@@ -107,13 +151,10 @@ void BlendRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t
     const __m128i master = _mm_set1_epi16(static_cast<short>(m));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        std::uint64_t lo, hi;
-        std::memcpy(&lo, src + i, 8);
-        std::memcpy(&hi, src + i + 2, 8);
-        if (((lo | hi) & kAlphas) == 0) [[unlikely]] {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (AllClear(src + i, s)) [[unlikely]] {
             continue; // four clear pixels
         }
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i sOdd = _mm_srli_epi16(s, 8);
         const __m128i alpha = AlphaLanes(sOdd);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));

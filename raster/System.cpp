@@ -17,6 +17,18 @@ TCpuIdentity ReadCpuIdentity() {
         __cpuid(1, eax, ebx, ecx, edx);
         cpu.family = (eax >> 8) & 0xF;
         cpu.standardFlags = edx;
+        cpu.standardFlags2 = ecx;
+    }
+    if (cpu.maxStandardLeaf >= 7) {
+        __cpuid_count(7, 0, eax, ebx, ecx, edx);
+        cpu.structuredFlags = ebx;
+    }
+    // XGETBV faults where the system has not enabled it; OSXSAVE says it has. Written as an
+    // instruction so that this file needs no compiler flag for it.
+    if ((cpu.standardFlags2 & kStandard2OsXsaveBit) != 0) {
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        cpu.savedState = lo;
     }
     if (cpu.hasCpuid) {
         cpu.maxExtendedLeaf = __get_cpuid_max(0x80000000u, nullptr);
@@ -69,6 +81,16 @@ bool Has3DNow() {
     return HasInstructionSet(ci3DNow);
 }
 
+bool HasAvx2(const TCpuIdentity& cpu) {
+    if (!cpu.hasCpuid || cpu.maxStandardLeaf < 7 || cpu.family < 5) {
+        return false;
+    }
+    const std::uint32_t leaf1 = kStandard2OsXsaveBit | kStandard2AvxBit;
+    return (cpu.standardFlags2 & leaf1) == leaf1 &&
+           (cpu.savedState & kSavedSseAndAvxState) == kSavedSseAndAvxState &&
+           (cpu.structuredFlags & kStructuredAvx2Bit) != 0;
+}
+
 TCpuFeatures CpuFeaturesOf(const TCpuIdentity& cpu) {
     TCpuFeatures f;
     f.mmx = HasInstructionSet(cpu, ciMMX);
@@ -77,6 +99,7 @@ TCpuFeatures CpuFeaturesOf(const TCpuIdentity& cpu) {
     f.sse2 = HasInstructionSet(cpu, ciSSE2);
     f.amd3DNow = HasInstructionSet(cpu, ci3DNow);
     f.amd3DNowExt = HasInstructionSet(cpu, ci3DNowExt);
+    f.avx2 = HasAvx2(cpu);
     return f;
 }
 

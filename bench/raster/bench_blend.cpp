@@ -1,6 +1,8 @@
 // Throughput of the bound row blends and of the fill on 1920-pixel rows, beside the peers: pixman's
-// OVER on the same pixels (when built with pixman) and memset for the fill. One line per figure:
-//   blend: op=X ours_mpix=A pixman_mpix=B ratio=A/B
+// OVER on the same pixels (when built with pixman) and memset for the fill. The rows run once with
+// the SSE2 forms alone and again with every form this processor binds, where that adds a wider
+// one (AVX2). One line per figure:
+//   blend: op=X forms=F ours_mpix=A pixman_mpix=B ratio=A/B
 // Ours and the peer are timed in alternating batches and each keeps its best batch, so that other
 // work on the machine disturbs both alike and as little as possible.
 #include <algorithm>
@@ -62,12 +64,13 @@ Figures Race(const Work& ours, const Work& peer) {
     return f;
 }
 
-void Report(const char* op, const char* peerName, Figures f) {
+void Report(const char* op, const char* forms, const char* peerName, Figures f) {
     if (f.peer > 0) {
-        std::printf("blend: op=%s ours_mpix=%.0f %s_mpix=%.0f ratio=%.2f\n", op, f.ours, peerName,
-                    f.peer, f.ours / f.peer);
+        std::printf("blend: op=%s forms=%s ours_mpix=%.0f %s_mpix=%.0f ratio=%.2f\n", op, forms,
+                    f.ours, peerName, f.peer, f.ours / f.peer);
     } else {
-        std::printf("blend: op=%s ours_mpix=%.0f %s_mpix=n/a ratio=n/a\n", op, f.ours, peerName);
+        std::printf("blend: op=%s forms=%s ours_mpix=%.0f %s_mpix=n/a ratio=n/a\n", op, forms,
+                    f.ours, peerName);
     }
     std::fflush(stdout);
 }
@@ -107,6 +110,9 @@ const char* FormName() {
     const TCpuFeatures& f = BoundFeatures();
     if (!f.mmx) {
         return "plain";
+    }
+    if (RASTER_AVX2_FORMS && f.sse2 && f.avx2) {
+        return "avx2";
     }
     return RASTER_SSE2_FORMS && f.sse2 ? "sse2" : "mmx";
 }
@@ -169,13 +175,8 @@ private:
 };
 #endif
 
-} // namespace
-
-int main() {
-    StartPrimitives();
-    std::printf("blend: forms=%s width=%d rows=%d\n", FormName(), kWidth, kRows);
-    std::fflush(stdout);
-
+// The row cases, raced against the peer with the forms bound now.
+void RaceRows() {
     const std::vector<TColor32> src = RandomPixels(0x12345678);
     const std::vector<TColor32> dst = RandomPixels(0x9ABCDEF0);
     const std::vector<TColor32> runs = RunPixels(0x2468ACE1);
@@ -213,8 +214,30 @@ int main() {
         PixmanOver pixman(*c.src, dst, c.maskAlpha, fresh);
         peerWork = pixman.Run();
 #endif
-        Report(c.op, "pixman", Race(ours.EachRow(c.row), peerWork));
+        Report(c.op, FormName(), "pixman", Race(ours.EachRow(c.row), peerWork));
     }
+}
+
+} // namespace
+
+int main() {
+    StartPrimitives();
+    const TCpuFeatures processor = BoundFeatures();
+    std::printf("blend: forms=%s width=%d rows=%d\n", FormName(), kWidth, kRows);
+    std::fflush(stdout);
+
+    // The SSE2 forms alone first, then the processor's own binding where it is wider.
+    TCpuFeatures narrow = processor;
+    narrow.avx2 = false;
+    BindPrimitives(narrow);
+    RaceRows();
+    if (processor.avx2 != narrow.avx2) {
+        BindPrimitives(processor);
+        if (std::strcmp(FormName(), "avx2") == 0) {
+            RaceRows();
+        }
+    }
+    BindPrimitives(processor);
 
     std::vector<TColor32> cells(kPixels);
     const Work fill = [&] {
@@ -227,6 +250,6 @@ int main() {
             std::memset(cells.data() + y * kWidth, 0x40 + y, kWidth * sizeof(TColor32));
         }
     };
-    Report("Fill32", "memset", Race(fill, memsetFill));
+    Report("Fill32", FormName(), "memset", Race(fill, memsetFill));
     return 0;
 }

@@ -132,6 +132,31 @@ TEST_F(Binding, Sse2BindsTheVectorRowsWhereBuilt) {
     EXPECT_EQ(CombineLineMaster[cmBlend], BlendRowMaster);
 }
 
+TEST_F(Binding, Avx2BindsTheWiderBlendRowsWhereBuilt) {
+    TCpuFeatures f = Features(true, true, true);
+    f.avx2 = true;
+    BindPrimitives(f);
+#if RASTER_AVX2_FORMS
+    EXPECT_EQ(BlendRow, &Avx2Forms::BlendRow);
+    EXPECT_EQ(BlendRowMaster, &Avx2Forms::BlendRowMaster);
+#endif
+#if RASTER_SSE2_FORMS
+    // Only the blend rows have a wider form; the others stay with SSE2.
+    EXPECT_EQ(MixRow, &Sse2Forms::MixRow);
+    EXPECT_EQ(MergeRow, &Sse2Forms::MergeRow);
+    EXPECT_EQ(MergeRowMaster, &Sse2Forms::MergeRowMaster);
+    EXPECT_EQ(Fill32, &Sse2Forms::Fill32);
+#endif
+    EXPECT_EQ(BlendColorInto, &MmxForms::BlendColorInto);
+    ExpectTablesFollowPointers();
+    // The AVX2 rows finish with the SSE2 ones, so a set with AVX2 and without SSE2 (forced; no
+    // processor has it) keeps the MMX rows.
+    f.sse2 = false;
+    BindPrimitives(f);
+    EXPECT_EQ(BlendRow, &MmxForms::BlendRow);
+    EXPECT_EQ(BlendRowMaster, &MmxForms::BlendRowMaster);
+}
+
 TEST_F(Binding, RebindingGoesBothWays) {
     BindPrimitives(Features(true, true, true));
     BindPrimitives(TCpuFeatures{});

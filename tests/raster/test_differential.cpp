@@ -21,12 +21,13 @@ using namespace RasterTest;
 
 namespace {
 
-// Rows made of runs, so that groups of four clear, four opaque and mixed pixels all occur.
-std::vector<TColor32> RandomRow(CaseRng& rng, int count) {
+// Rows made of runs of 1 to maxRun pixels, so that groups of four (or eight, with longer runs)
+// clear, opaque and mixed pixels all occur.
+std::vector<TColor32> RandomRow(CaseRng& rng, int count, int maxRun = 9) {
     std::vector<TColor32> row(count);
     int i = 0;
     while (i < count) {
-        const int run = 1 + static_cast<int>(rng() % 9);
+        const int run = 1 + static_cast<int>(rng() % maxRun);
         const unsigned kind = rng() % 5;
         for (int k = 0; k < run && i < count; ++k, ++i) {
             const TColor32 c = rng();
@@ -63,9 +64,41 @@ std::string Dump(const std::vector<TColor32>& row) {
 
 struct RowPair {
     const char* name;
-    void (*sse2)(const TColor32*, TColor32*, int, std::uint32_t);
+    void (*fast)(const TColor32*, TColor32*, int, std::uint32_t);
     void (*mmx)(const TColor32*, TColor32*, int, std::uint32_t);
 };
+
+// Random rows of up to maxCount pixels starting at any of the first `step` cells, through the
+// fast form and the MMX form: every cell must agree, and nothing outside the row may change.
+template <std::size_t N>
+void ExpectRowsAgree(const char* form, const RowPair (&pairs)[N], int maxCount, int step,
+                     int maxRun) {
+    for (const auto& pair : pairs) {
+        for (int index : CasesToRun(3000)) {
+            auto rng = CaseRandom(index);
+            const int count = static_cast<int>(rng() % maxCount);
+            const int offset = static_cast<int>(rng() % step); // rows start at any cell
+            const std::uint32_t w = RandomWeight(rng);
+            const std::vector<TColor32> src = RandomRow(rng, count + offset, maxRun);
+            const std::vector<TColor32> dst = RandomRow(rng, count + offset, maxRun);
+            GuardedRow fast(count + offset), slow(count + offset);
+            std::copy(dst.begin(), dst.end(), fast.data());
+            std::copy(dst.begin(), dst.end(), slow.data());
+            pair.fast(src.data() + offset, fast.data() + offset, count, w);
+            pair.mmx(src.data() + offset, slow.data() + offset, count, w);
+            for (int i = 0; i < count + offset; ++i) {
+                if (fast.data()[i] != slow.data()[i]) {
+                    FAIL() << pair.name << " differs at cell " << i << " (offset " << offset
+                           << ", count " << count << ", weight " << w << "): " << form << " "
+                           << std::hex << fast.data()[i] << ", mmx " << slow.data()[i]
+                           << "\nsrc:" << Dump(src) << "\ndst:" << Dump(dst) << "\n"
+                           << ReplayHint(index);
+                }
+            }
+            ASSERT_TRUE(fast.GuardsIntact()) << pair.name << " " << ReplayHint(index);
+        }
+    }
+}
 
 void Sse2BlendRow(const TColor32* s, TColor32* d, int n, std::uint32_t) {
     Sse2Forms::BlendRow(s, d, n);
@@ -89,32 +122,31 @@ const RowPair kRowPairs[] = {
 };
 
 TEST(Sse2Rows, GiveTheMmxResultsOnRandomRows) {
-    for (const auto& pair : kRowPairs) {
-        for (int index : CasesToRun(3000)) {
-            auto rng = CaseRandom(index);
-            const int count = static_cast<int>(rng() % 70);
-            const int offset = static_cast<int>(rng() % 4); // rows start at any cell
-            const std::uint32_t w = RandomWeight(rng);
-            const std::vector<TColor32> src = RandomRow(rng, count + offset);
-            const std::vector<TColor32> dst = RandomRow(rng, count + offset);
-            GuardedRow fast(count + offset), slow(count + offset);
-            std::copy(dst.begin(), dst.end(), fast.data());
-            std::copy(dst.begin(), dst.end(), slow.data());
-            pair.sse2(src.data() + offset, fast.data() + offset, count, w);
-            pair.mmx(src.data() + offset, slow.data() + offset, count, w);
-            for (int i = 0; i < count + offset; ++i) {
-                if (fast.data()[i] != slow.data()[i]) {
-                    FAIL() << pair.name << " differs at cell " << i << " (offset " << offset
-                           << ", count " << count << ", weight " << w << "): sse2 " << std::hex
-                           << fast.data()[i] << ", mmx " << slow.data()[i] << "\nsrc:" << Dump(src)
-                           << "\ndst:" << Dump(dst) << "\n"
-                           << ReplayHint(index);
-                }
-            }
-            ASSERT_TRUE(fast.GuardsIntact()) << pair.name << " " << ReplayHint(index);
-        }
-    }
+    ExpectRowsAgree("sse2", kRowPairs, 70, 4, 9);
 }
+
+#if RASTER_AVX2_FORMS
+
+void Avx2BlendRow(const TColor32* s, TColor32* d, int n, std::uint32_t) {
+    Avx2Forms::BlendRow(s, d, n);
+}
+
+const RowPair kAvx2RowPairs[] = {
+    {"BlendRow", &Avx2BlendRow, &MmxBlendRow},
+    {"BlendRowMaster", &Avx2Forms::BlendRowMaster, &MmxForms::BlendRowMaster},
+};
+
+// The AVX2 forms run only on a processor that has them (under a system that saves their
+// registers); elsewhere the binder never picks them and this test says it was skipped.
+TEST(Avx2Rows, GiveTheMmxResultsOnRandomRows) {
+    if (!CurrentCpuFeatures().avx2) {
+        GTEST_SKIP() << "this processor or its system has no AVX2";
+    }
+    // Runs up to 24 long, so that whole steps of eight clear or opaque pixels come up.
+    ExpectRowsAgree("avx2", kAvx2RowPairs, 90, 8, 24);
+}
+
+#endif
 
 // Every pair of translucent alphas once, one pair per pixel in a row long enough that all but
 // its tail go through the eight-pixel blocks, with channel values that change from pixel to

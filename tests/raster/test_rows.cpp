@@ -37,6 +37,11 @@ std::vector<LineForm> Lines() {
     v.push_back({"sse2 BlendRow", &Sse2Forms::BlendRow});
     v.push_back({"sse2 MergeRow", &Sse2Forms::MergeRow});
 #endif
+#if RASTER_AVX2_FORMS
+    if (CurrentCpuFeatures().avx2) {
+        v.push_back({"avx2 BlendRow", &Avx2Forms::BlendRow});
+    }
+#endif
     return v;
 }
 
@@ -53,6 +58,11 @@ std::vector<LineExForm> LinesEx() {
     v.push_back({"sse2 MixRow", &Sse2Forms::MixRow});
     v.push_back({"sse2 BlendRowMaster", &Sse2Forms::BlendRowMaster});
     v.push_back({"sse2 MergeRowMaster", &Sse2Forms::MergeRowMaster});
+#endif
+#if RASTER_AVX2_FORMS
+    if (CurrentCpuFeatures().avx2) {
+        v.push_back({"avx2 BlendRowMaster", &Avx2Forms::BlendRowMaster});
+    }
 #endif
     return v;
 }

@@ -69,6 +69,56 @@ TEST(CpuFeatures, EachIdentityAnswersAsTheTestsSay) {
     }
 }
 
+// A processor with AVX2 under a system that saves its registers, as the identification
+// instruction and XGETBV report it; each case takes one thing away.
+TCpuIdentity Avx2Cpu() {
+    TCpuIdentity cpu = Cpu(6, kAllStandard);
+    cpu.maxStandardLeaf = 0x16;
+    cpu.standardFlags2 = kStandard2OsXsaveBit | kStandard2AvxBit;
+    cpu.structuredFlags = kStructuredAvx2Bit;
+    cpu.savedState = 0x7; // x87, SSE and AVX state
+    return cpu;
+}
+
+TEST(CpuFeatures, Avx2NeedsTheProcessorAndTheSystem) {
+    struct Case {
+        const char* name;
+        void (*change)(TCpuIdentity&);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"everything present", [](TCpuIdentity&) {}, true},
+        {"more saved state than needed (AVX-512)", [](TCpuIdentity& c) { c.savedState = 0xE7; },
+         true},
+        {"no identification instruction", [](TCpuIdentity& c) { c.hasCpuid = false; }, false},
+        {"no leaf 7", [](TCpuIdentity& c) { c.maxStandardLeaf = 6; }, false},
+        {"no AVX2 bit", [](TCpuIdentity& c) { c.structuredFlags = 0; }, false},
+        {"no AVX bit", [](TCpuIdentity& c) { c.standardFlags2 = kStandard2OsXsaveBit; }, false},
+        // A system that never enabled XGETBV leaves the state unread (0).
+        {"system without XSAVE",
+         [](TCpuIdentity& c) {
+             c.standardFlags2 = kStandard2AvxBit;
+             c.savedState = 0;
+         },
+         false},
+        {"OSXSAVE clear, state somehow read",
+         [](TCpuIdentity& c) { c.standardFlags2 = kStandard2AvxBit; }, false},
+        {"system saves SSE state only", [](TCpuIdentity& c) { c.savedState = 0x3; }, false},
+        {"system saves AVX state without SSE state", [](TCpuIdentity& c) { c.savedState = 0x5; },
+         false},
+        {"family 4", [](TCpuIdentity& c) { c.family = 4; }, false},
+    };
+    for (const auto& c : cases) {
+        TCpuIdentity cpu = Avx2Cpu();
+        c.change(cpu);
+        EXPECT_EQ(HasAvx2(cpu), c.expected) << c.name;
+        EXPECT_EQ(CpuFeaturesOf(cpu).avx2, c.expected) << c.name;
+    }
+    // The older features do not depend on the new flags.
+    const TCpuFeatures f = CpuFeaturesOf(Avx2Cpu());
+    EXPECT_TRUE(f.mmx && f.extendedMmx && f.sse && f.sse2);
+}
+
 TEST(CpuFeatures, AnIndexOutsideTheTableIsFalse) {
     const TCpuIdentity cpu = Cpu(6, 0xFFFFFFFF, 0x80000008, 0xFFFFFFFF);
     EXPECT_FALSE(HasInstructionSet(cpu, static_cast<TCpuInstructionSet>(6)));
@@ -82,6 +132,13 @@ TEST(CpuFeatures, TheRealProcessorIsReadConsistently) {
     EXPECT_EQ(now.extendedMmx, HasExtendedMMX());
     EXPECT_EQ(now.amd3DNow, Has3DNow());
     EXPECT_EQ(now.sse2, HasInstructionSet(cpu, ciSSE2));
+    EXPECT_EQ(now.avx2, HasAvx2(cpu));
+    // XCR0 always has its x87 bit, so a read state shows XGETBV ran; without OSXSAVE it must not.
+    if ((cpu.standardFlags2 & kStandard2OsXsaveBit) != 0) {
+        EXPECT_NE(cpu.savedState & 1u, 0u);
+    } else {
+        EXPECT_EQ(cpu.savedState, 0u);
+    }
 #if defined(__x86_64__) || defined(__SSE2__)
     // Every processor that runs this build has SSE2 (x86-64 by definition, the Windows build by
     // its compiler flags), and with it MMX and the extended MMX set.
