@@ -60,13 +60,15 @@ inline bool AllCells(__m128i compare) {
 }
 #endif
 
-// Whether the four pixels at p, loaded into s, are all clear.
-inline bool AllClear([[maybe_unused]] const TColor32* p, [[maybe_unused]] __m128i s) {
+// Whether the four pixels at p are all clear. (The vector form's read is the one the row makes
+// next: the compiler merges the two.)
+inline bool AllClear(const TColor32* p) {
 #if RASTER_TESTS_IN_INTEGER_UNIT
     std::uint64_t lo, hi;
     ReadPairs(p, lo, hi);
     return ((lo | hi) & kAlphas) == 0;
 #else
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return AllCells(_mm_cmpeq_epi32(AlphaBytes(s), _mm_setzero_si128()));
 #endif
 }
@@ -107,10 +109,10 @@ void BlendRow(const TColor32* src, TColor32* dst, int count) {
     const __m128i bias = _mm_set1_epi16(128);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (AllClear(src + i, s)) [[unlikely]] {
+        if (AllClear(src + i)) [[unlikely]] {
             continue;
         }
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
 #if RASTER_TESTS_IN_INTEGER_UNIT
         std::uint64_t lo, hi;
         ReadPairs(src + i, lo, hi);
@@ -151,10 +153,10 @@ void BlendRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t
     const __m128i master = _mm_set1_epi16(static_cast<short>(m));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (AllClear(src + i, s)) [[unlikely]] {
+        if (AllClear(src + i)) [[unlikely]] {
             continue; // four clear pixels
         }
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i sOdd = _mm_srli_epi16(s, 8);
         const __m128i alpha = AlphaLanes(sOdd);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
