@@ -70,9 +70,10 @@ endif()
 # The code whose speed the user feels (the pixel rows, blending and resampling, the bitmap's
 # whole-picture operations, the repaint optimiser, the GIF coder, the switch, the glyph drawer,
 # the desktop tree and the band's window list): in the optimised Windows builds, where the rest
-# is optimised for size, these sources are optimised for speed at QUORVANE_HOT_LEVEL. A build optimised for speed throughout (the native benchmark build)
-# keeps its own level: marking a source hot never lowers it. quorvane_keep_speed(TARGET t SOURCES
-# regex): the target's sources whose file names match; each is recorded in the hot set.
+# is optimised for size, these sources are optimised for speed at QUORVANE_HOT_LEVEL. A build
+# optimised for speed throughout (the native benchmark build) keeps its own level: marking a
+# source hot never lowers it. quorvane_keep_speed(TARGET t SOURCES regex): the target's sources
+# whose file names match; each is recorded in the hot set.
 set(QUORVANE_HOT_LEVEL "-O2" CACHE STRING
     "optimisation of the hot sources in the size-optimised Windows builds")
 function(quorvane_keep_speed)

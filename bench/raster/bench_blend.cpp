@@ -231,7 +231,7 @@ int main() {
     narrow.avx2 = false;
     BindPrimitives(narrow);
     RaceRows();
-    if (processor.avx2 != narrow.avx2) {
+    if (processor.avx2) {
         BindPrimitives(processor);
         if (std::strcmp(FormName(), "avx2") == 0) {
             RaceRows();

@@ -21,6 +21,13 @@ bool IsMouseMessage(UINT msg) {
 
 void TWinControl::DefaultHandler(TMessage& Message) {
     if (Message.Msg >= CM_BASE && Message.Msg <= CM_PRIVATE_LAST) {
+        // A change the children take over from their parent, told to each of them (over a copy
+        // of the list: a child may move itself while it answers).
+        const auto tellChildren = [this](UINT msg) {
+            TMessage m{msg, 0, 0, 0};
+            for (TControl* c : std::vector<TControl*>(controls_))
+                c->WindowProc(m);
+        };
         switch (Message.Msg) {
         case CM_ENABLEDCHANGED:
             if (handle_ != nullptr) {
@@ -34,28 +41,19 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         case CM_VISIBLECHANGED:
             UpdateShowing();
             return;
-        case CM_COLORCHANGED: {
+        case CM_COLORCHANGED:
             Invalidate();
-            TMessage m{CM_PARENTCOLORCHANGED, 0, 0, 0};
-            for (TControl* c : std::vector<TControl*>(controls_))
-                c->WindowProc(m);
+            tellChildren(CM_PARENTCOLORCHANGED);
             return;
-        }
-        case CM_FONTCHANGED: {
+        case CM_FONTCHANGED:
             if (handle_ != nullptr)
                 SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
             Invalidate();
-            TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
-            for (TControl* c : std::vector<TControl*>(controls_))
-                c->WindowProc(m);
+            tellChildren(CM_PARENTFONTCHANGED);
             return;
-        }
-        case CM_SHOWHINTCHANGED: {
-            TMessage m{CM_PARENTSHOWHINTCHANGED, 0, 0, 0};
-            for (TControl* c : std::vector<TControl*>(controls_))
-                c->WindowProc(m);
+        case CM_SHOWHINTCHANGED:
+            tellChildren(CM_PARENTSHOWHINTCHANGED);
             return;
-        }
         case CM_SYSCOLORCHANGE:
         case CM_FOCUSCHANGED:
             for (TControl* c : std::vector<TControl*>(controls_))
