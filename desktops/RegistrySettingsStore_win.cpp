@@ -5,9 +5,10 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Registry_win.h"
 
-TRegistrySettingsStore::TRegistrySettingsStore() : registry_(std::make_unique<TRegistry>()) {
+TRegistrySettingsStore::TRegistrySettingsStore(TFlush flush)
+    : registry_(std::make_unique<TRegistry>()) {
     registry_->SetRootKey(HKEY_CURRENT_USER);
-    registry_->SetLazyWrite(false);
+    registry_->SetLazyWrite(flush == TFlush::Never);
 }
 
 TRegistrySettingsStore::~TRegistrySettingsStore() {

@@ -1,6 +1,7 @@
 #include "desktops/Wallpaper.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/core/SysUtils.h"
 
@@ -52,41 +53,125 @@ TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store) {
     return system;
 }
 
-TSystemWallpaper ResolveOwnWallpaper(TSettingsStore& store, const TSettingsValues& values) {
-    const TSystemWallpaper system = ReadSystemWallpaper(store);
-    bool known = false, shown = true;
+std::string WallpaperRecordText(const TSystemWallpaper& wallpaper) {
+    return std::to_string(wallpaper.WallpaperStyle) + "," +
+           std::to_string(wallpaper.TileWallpaper) + "," + wallpaper.File;
+}
+
+std::optional<TSystemWallpaper> ParseWallpaperRecord(const std::string& text) {
+    const std::size_t first = text.find(',');
+    if (first == std::string::npos)
+        return std::nullopt;
+    const std::size_t second = text.find(',', first + 1);
+    if (second == std::string::npos)
+        return std::nullopt;
+    TSystemWallpaper w;
+    std::int32_t style = 0, tile = 0;
+    if (!TryStrToInt(std::string_view(text).substr(0, first), style) ||
+        !TryStrToInt(std::string_view(text).substr(first + 1, second - first - 1), tile))
+        return std::nullopt;
+    w.WallpaperStyle = style;
+    w.TileWallpaper = tile;
+    w.File = text.substr(second + 1);
+    w.Style = GetWPStyle(style, tile);
+    return w;
+}
+
+bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper& profile) noexcept {
+    // A program killed while applying may leave the position values of one picture beside the
+    // file of the other: either file with either position is still the program's.
+    bool file = false, position = false;
+    for (const std::optional<TSystemWallpaper>* record : {&memory.Placed, &memory.Placing}) {
+        if (!record->has_value())
+            continue;
+        const TSystemWallpaper& w = **record;
+        file = file || w.File == profile.File;
+        position = position || (w.WallpaperStyle == profile.WallpaperStyle &&
+                                w.TileWallpaper == profile.TileWallpaper);
+    }
+    return file && position;
+}
+
+namespace {
+
+// The settings key's record of the program's picture; each value written only when it changed.
+// Written without a flush: a value set is in the registry at once, and a kill loses none of it;
+// no switch waits for the disk.
+void RememberPlaced(TSettingsStore& store, std::optional<TSystemWallpaper>& held,
+                    const char* name, const TSystemWallpaper& now) {
+    if (held && *held == now)
+        return;
+    held = now;
+    Guarded([&] {
+        if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate))
+            store.WriteString(name, WallpaperRecordText(now));
+    });
+    Guarded([&] { store.CloseKey(); });
+}
+
+// The user's newer choice becomes the user's own, and, being what the screen shows, the picture
+// the program's records name.
+void Adopt(TWallpaperMemory& memory, TSettingsStore& store, const TSystemWallpaper& profile) {
+    memory.Own = profile;
+    RememberOwnWallpaper(store, profile);
+    RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
+    RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+}
+
+} // namespace
+
+TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
+    const TSystemWallpaper profile = ReadSystemWallpaper(store);
+    TWallpaperMemory memory;
+    bool flagKnown = false, shown = true;
     TSystemWallpaper kept;
     bool opened = false;
     Guarded([&] { opened = store.OpenKey(kSettingsKey, TSettingsStore::TAccess::Read); });
     if (opened) {
         const std::string flag = TextOf(store, "OwnWallpaperShown");
-        known = !flag.empty();
+        flagKnown = !flag.empty();
         shown = !SameText(flag, "FALSE");
         kept.File = TextOf(store, "OwnWallpaper");
         kept.WallpaperStyle = NumberOf(store, "OwnWallpaperStyle");
         kept.TileWallpaper = NumberOf(store, "OwnTileWallpaper");
         kept.Style = GetWPStyle(kept.WallpaperStyle, kept.TileWallpaper);
+        memory.Placed = ParseWallpaperRecord(TextOf(store, "PlacedWallpaper"));
+        memory.Placing = ParseWallpaperRecord(TextOf(store, "PlacingWallpaper"));
     }
     Guarded([&] { store.CloseKey(); });
-    const bool desktopsOwn =
-        !system.File.empty() && system.File != "none" &&
-        std::any_of(values.WPDeskFile.begin(), values.WPDeskFile.end(),
-                    [&](const std::string& file) { return SameText(file, system.File); });
-    if (known && (!shown || desktopsOwn))
-        return kept;
-    if (!known || !(kept == system))
-        RememberOwnWallpaper(store, system, true);
-    return system;
+    if (memory.Placed || memory.Placing) {
+        if (NamesProgramsPicture(memory, profile))
+            memory.Own = kept;
+        else
+            Adopt(memory, store, profile);
+        return memory;
+    }
+    // Nothing remembered of the program's picture. Settings of an earlier version that ended
+    // with a desktop's picture on the screen (killed there) keep the own they remembered, and
+    // the profile is taken for the program's picture; otherwise the profile's is the user's own.
+    if (flagKnown && !shown) {
+        memory.Own = kept;
+        RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
+        RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+    } else {
+        Adopt(memory, store, profile);
+    }
+    if (flagKnown) {
+        Guarded([&] {
+            if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::Write))
+                store.DeleteValue("OwnWallpaperShown");
+        });
+        Guarded([&] { store.CloseKey(); });
+    }
+    return memory;
 }
 
-void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own, bool shown) noexcept {
+void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own) noexcept {
     Guarded([&] {
         if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate)) {
-            // The picture before the flag: a flag never stands without the picture it speaks of.
             store.WriteString("OwnWallpaper", own.File);
             store.WriteString("OwnWallpaperStyle", std::to_string(own.WallpaperStyle));
             store.WriteString("OwnTileWallpaper", std::to_string(own.TileWallpaper));
-            store.WriteString("OwnWallpaperShown", shown ? "TRUE" : "FALSE");
         }
     });
     Guarded([&] { store.CloseKey(); });
@@ -131,6 +216,10 @@ void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TSystemW
             LoadPreview(n, file, values.WPDeskStyle[n - 1]);
         else if (!own.File.empty())
             LoadPreview(n, own.File, own.Style, true);
+        else
+            // Never chosen, and the user has no picture: the desktop still shows the user's own,
+            // so a picture the user sets later is what it shows.
+            Previews[n - 1].Own = true;
     }
     SetBgChecked(false);
     BrowseEnabled = TypeEnabled = true;
@@ -139,6 +228,33 @@ void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TSystemW
         BrowseEnabled = false;
         TypeIndex = 2;
         TypeEnabled = false;
+    }
+}
+
+void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TWallpaperMemory& memory) {
+    Placed = memory.Placed;
+    Placing = memory.Placing;
+    LoadWallpaper(values, memory.Own);
+}
+
+void TWallpaperPage::FollowOwn(const TSystemWallpaper& own) {
+    OwnWallpaper = own;
+    for (int n = 1; n <= 4; ++n) {
+        TWallpaperPreview& p = Previews[n - 1];
+        if (!p.Own)
+            continue;
+        pictures_.Clear(n);
+        p.File = own.File;
+        p.Style = own.Style;
+        p.Pictured = false;
+        if (n != SelDesk)
+            continue;
+        // The selected preview's controls as SelectPreview sets them, without the edit the
+        // check box's click would mark: the user changed nothing on the page.
+        BgChecked = own.File.empty();
+        BrowseEnabled = TypeEnabled = !BgChecked;
+        if (!BgChecked && own.Style >= 0 && own.Style <= 2)
+            TypeIndex = own.Style;
     }
 }
 
@@ -158,9 +274,27 @@ void TWallpaperPage::ShowPictures() {
             continue;
         // Tried once per file set: a file that cannot be read is not read again at every show.
         p.Pictured = true;
-        if (!pictures_.Load(n, p.File))
+        const bool loaded = pictures_.Load(n, p.File);
+        if (!loaded)
             pictures_.Clear(n);
+        // The other previews of the same file share what this read gave.
+        for (int m = n + 1; m <= 4; ++m) {
+            TWallpaperPreview& q = Previews[m - 1];
+            if (q.Pictured || q.File != p.File)
+                continue;
+            q.Pictured = true;
+            if (loaded)
+                pictures_.CopyPicture(m, n);
+            else
+                pictures_.Clear(m);
+        }
     }
+}
+
+bool TWallpaperPage::PicturesPending() const {
+    return std::any_of(Previews.begin(), Previews.end(), [](const TWallpaperPreview& p) {
+        return !p.Pictured && !p.File.empty();
+    });
 }
 
 void TWallpaperPage::ClickPreview(int n) {
@@ -219,8 +353,11 @@ void TWallpaperPage::BgWPClick() {
         TWallpaperPreview& p = Previews[SelDesk - 1];
         if (BgChecked) {
             pictures_.Clear(SelDesk);
+            // A preview of the user's own that is empty already (the user has no picture) stays
+            // the user's own: the check box is only being shown for it.
+            if (!p.File.empty())
+                p.Own = false;
             p.File.clear();
-            p.Own = false;
             p.Pictured = false;
         } else if (!p.File.empty()) {
             p.Pictured = true;
@@ -256,10 +393,10 @@ TWallpaperChoice TWallpaperPage::ChoiceFor(int d) const {
     if (d < 0 || d > 3)
         return c;
     const TWallpaperPreview& p = Previews[static_cast<std::size_t>(d)];
-    if (p.File.empty() || p.File == "none")
-        return c;
     if (p.Own)
         return OwnChoice();
+    if (p.File.empty() || p.File == "none")
+        return c;
     c.None = false;
     c.File = p.File;
     c.Style = p.Style;
@@ -286,6 +423,10 @@ void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
     try {
         if (store.OpenKey(kDesktopKey, TSettingsStore::TAccess::WriteCreate)) {
             if (choice.None) {
+                if (choice.Own) {
+                    store.WriteString("WallpaperStyle", std::to_string(choice.WallpaperStyle));
+                    store.WriteString("TileWallpaper", std::to_string(choice.TileWallpaper));
+                }
                 store.WriteString("Wallpaper", "");
             } else if (choice.Own) {
                 store.WriteString("WallpaperStyle", std::to_string(choice.WallpaperStyle));
@@ -305,26 +446,68 @@ void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
     system.SetThroughSystem(choice.None ? std::string() : choice.File);
 }
 
-void ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
-                           TWallpaperSystem& system) {
-    const TWallpaperChoice choice = page.ChoiceFor(d);
-    // Told before the screen changes: a program killed in between must not leave a desktop's
-    // picture taken for the user's own at the next start.
-    if (!choice.Own && page.OwnShown != false) {
-        RememberOwnWallpaper(store, page.OwnWallpaper, false);
-        page.OwnShown = false;
+TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store, bool* adopted) {
+    const TSystemWallpaper profile = ReadSystemWallpaper(store);
+    TWallpaperMemory memory{page.OwnWallpaper, page.Placed, page.Placing};
+    const bool taken = (memory.Placed || memory.Placing) && !NamesProgramsPicture(memory, profile);
+    if (taken) {
+        Adopt(memory, store, profile);
+        page.Placed = memory.Placed;
+        page.Placing = memory.Placing;
+        page.FollowOwn(profile);
     }
-    ApplyWallpaper(choice, store, system);
-    if (choice.Own && page.OwnShown != true) {
-        RememberOwnWallpaper(store, page.OwnWallpaper, true);
-        page.OwnShown = true;
-    }
+    if (adopted != nullptr)
+        *adopted = taken;
+    return profile;
 }
 
-void RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system) {
-    if (page.OwnShown.value_or(true))
-        return;
-    ApplyWallpaper(page.OwnChoice(), store, system);
-    RememberOwnWallpaper(store, page.OwnWallpaper, true);
-    page.OwnShown = true;
+namespace {
+
+// What the profile is to name once `choice` is applied over `profile`.
+TSystemWallpaper IntendedProfile(const TWallpaperChoice& choice, const TSystemWallpaper& profile) {
+    TSystemWallpaper w;
+    w.File = choice.None ? std::string() : choice.File;
+    if (choice.Own) {
+        w.WallpaperStyle = choice.WallpaperStyle;
+        w.TileWallpaper = choice.TileWallpaper;
+    } else if (choice.None) {
+        // No picture: the position values are left as they are.
+        w.WallpaperStyle = profile.WallpaperStyle;
+        w.TileWallpaper = profile.TileWallpaper;
+    } else {
+        w.WallpaperStyle = choice.Style == 2 ? 2 : 0;
+        w.TileWallpaper = choice.Style == 1 ? 1 : 0;
+    }
+    w.Style = GetWPStyle(w.WallpaperStyle, w.TileWallpaper);
+    return w;
+}
+
+void PutOnScreen(TWallpaperPage& page, const TWallpaperChoice& choice,
+                 const TSystemWallpaper& profile, TSettingsStore& store, TWallpaperSystem& system) {
+    // Told before the screen changes: a program killed in between leaves the profile naming
+    // either picture, and neither is then taken for the user's choice at the next start.
+    RememberPlaced(store, page.Placing, "PlacingWallpaper", IntendedProfile(choice, profile));
+    ApplyWallpaper(choice, store, system);
+    RememberPlaced(store, page.Placed, "PlacedWallpaper", ReadSystemWallpaper(store));
+}
+
+} // namespace
+
+bool ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
+                           TWallpaperSystem& system) {
+    bool adopted = false;
+    const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted);
+    PutOnScreen(page, page.ChoiceFor(d), profile, store, system);
+    return adopted;
+}
+
+bool RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system) {
+    // Nothing put on the screen by the program: nothing to give back.
+    if (!page.Placed && !page.Placing)
+        return false;
+    bool adopted = false;
+    const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted);
+    if (!(profile == page.OwnWallpaper))
+        PutOnScreen(page, page.OwnChoice(), profile, store, system);
+    return adopted;
 }

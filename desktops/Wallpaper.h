@@ -34,15 +34,35 @@ struct TSystemWallpaper {
 // it; a missing key reads as no wallpaper.
 TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store);
 
-// The user's own wallpaper: the system's, unless the system's names what the program put on the
-// screen for a desktop, which a program ended without its exit (killed, or a failed write) can
-// leave there. The settings key remembers the user's own ("OwnWallpaper", "OwnWallpaperStyle",
-// "OwnTileWallpaper") and whether the screen shows it ("OwnWallpaperShown"); the remembered one
-// holds while the screen shows a desktop's picture or the system names one of the desktops' own
-// files, and the system's refreshes it otherwise.
-TSystemWallpaper ResolveOwnWallpaper(TSettingsStore& store, const TSettingsValues& values);
-// Remembers the user's own wallpaper and whether the screen shows it; a failure is passed over.
-void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own, bool shown) noexcept;
+// What the settings key remembers of the wallpaper: the user's own ("OwnWallpaper",
+// "OwnWallpaperStyle", "OwnTileWallpaper") and what the program last put on the screen, as the
+// profile named it right after ("PlacedWallpaper"; the shell may store a converted copy's name
+// rather than the path it was handed), with what it was about to put there ("PlacingWallpaper"):
+// a program killed while applying leaves the profile naming either.
+struct TWallpaperMemory {
+    TSystemWallpaper Own;
+    std::optional<TSystemWallpaper> Placed;
+    std::optional<TSystemWallpaper> Placing;
+};
+
+// Whether the profile, as read now, still names the program's own last picture.
+bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper& profile) noexcept;
+
+// The user's own wallpaper at a start (and at every refill of the previews). A profile that no
+// longer names what the program last put there holds the user's newer choice, made while the
+// program was not running or after it was killed: that is the user's own from now on. While the
+// profile still names the program's picture (the program was killed on another desktop), the
+// remembered own holds. With nothing remembered of the program's picture (a first start, or
+// settings of an earlier version, whose "OwnWallpaperShown" said whether the screen showed the
+// user's own), the profile's picture is the user's own.
+TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store);
+// Remembers the user's own wallpaper; a failure is passed over.
+void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own) noexcept;
+
+// A remembered picture as one value: its "WallpaperStyle", its "TileWallpaper" and its file,
+// separated by commas; nullopt for a value that does not hold one.
+std::string WallpaperRecordText(const TSystemWallpaper& wallpaper);
+std::optional<TSystemWallpaper> ParseWallpaperRecord(const std::string& text);
 
 // The pictures of the four previews (1 to 4).
 class TPreviewPictures {
@@ -51,6 +71,8 @@ public:
     // Loads file into preview n; false when it cannot be read, the preview then keeping the
     // picture it had.
     virtual bool Load(int n, const std::string& file) = 0;
+    // Preview n shows what preview `from` shows (loaded from the same file), without reading it.
+    virtual void CopyPicture(int n, int from) = 0;
     virtual void Clear(int n) = 0;
 };
 
@@ -97,18 +119,29 @@ public:
     int TypeIndex = 2;
     std::array<bool, 4> Lowered{true, false, false, false};
 
-    // The user's own wallpaper, as LoadWallpaper was given it.
+    // The user's own wallpaper, as LoadWallpaper was given it or as the user changed it since.
     TSystemWallpaper OwnWallpaper;
-    // Whether the screen shows the user's own (unknown until a wallpaper is first applied).
-    std::optional<bool> OwnShown;
+    // What the program last put on the screen, and was about to (TWallpaperMemory); nothing
+    // until it first puts a wallpaper there.
+    std::optional<TSystemWallpaper> Placed;
+    std::optional<TSystemWallpaper> Placing;
 
     // Fills the previews from the stored choice and the user's own wallpaper; their pictures are
     // read by ShowPictures.
     void LoadWallpaper(const TSettingsValues& values, const TSystemWallpaper& own);
+    // The same with what the settings key remembers of the program's picture.
+    void LoadWallpaper(const TSettingsValues& values, const TWallpaperMemory& memory);
+    // The user chose `own` outside the program: every preview that shows the user's own shows it
+    // (its picture read again by ShowPictures). Not an edit of the page.
+    void FollowOwn(const TSystemWallpaper& own);
     void LoadPreview(int n, const std::string& file, int style, bool own = false);
-    // Reads the pictures of the previews that have not been read since their file was set. A
-    // picture that cannot be read leaves its preview empty; its file still counts.
+    // Reads the pictures of the previews that have not been read since their file was set, each
+    // file looked at once however many previews show it: a file on a share that does not answer
+    // costs one wait, not four. A picture that cannot be read leaves its preview empty; its file
+    // still counts.
     void ShowPictures();
+    // Whether a preview waits for its picture.
+    bool PicturesPending() const;
     // A click on preview n.
     void ClickPreview(int n);
     void SelectPreview(int n);
@@ -146,16 +179,27 @@ public:
     virtual void SetThroughSystem(const std::string& file) = 0;
 };
 
-// Applies a wallpaper. No wallpaper: "Wallpaper" = "" under "Control Panel\Desktop", then the
-// system told with an empty name. A file: the shell first; where it cannot, the style values for
+// Applies a wallpaper. No wallpaper: "Wallpaper" = "" under "Control Panel\Desktop" (for the
+// user's own, with the profile's position values as they were), then the system told with an
+// empty name. A file: the shell first; where it cannot, the style values for
 // the position (the user's own: as the profile held them), then the system told with the file.
 void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
                     TWallpaperSystem& system);
 
-// Desktop d's wallpaper on the screen, with the settings key told first when it leaves the user's
-// own for a desktop's picture, and after when it comes back to the user's own.
-void ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
+// Takes a profile that no longer names what the program last put on the screen as the user's
+// newer choice (theirs or another program's): it becomes the user's own, remembered, and shown
+// by every desktop that shows the user's own. Runs before the program changes the wallpaper, so
+// that no switch, OK or exit overwrites such a choice without keeping it. Returns the profile as
+// read; `adopted` tells whether it was taken.
+TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store,
+                                 bool* adopted = nullptr);
+
+// Desktop d's wallpaper on the screen, after the user's newer choice (if any) was taken; the
+// settings key is told what the program is about to put there before the screen changes, and
+// what the profile names after. True when the user's newer choice was taken.
+bool ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
                            TWallpaperSystem& system);
-// At the program's end: the user's own wallpaper back on the screen and in the profile, unless
-// it is shown already.
-void RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system);
+// At the program's end: the user's own wallpaper back on the screen and in the profile, only
+// while the profile still names the program's picture and that is not the user's own. True when
+// the user's newer choice was taken.
+bool RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system);

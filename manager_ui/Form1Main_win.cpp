@@ -210,6 +210,8 @@ void TForm1::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
     }
+    if (FillPreviews(Message))
+        return;
     // While the user moves or sizes the window the pages stay put; they fill it again after.
     if ((Message.Msg == WM_ENTERSIZEMOVE || Message.Msg == WM_EXITSIZEMOVE) &&
         PageControl1 != nullptr)

@@ -130,6 +130,28 @@ public:
         loaded_[i] = {file, stamp};
         return true;
     }
+    void CopyPicture(int n, int from) override {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        const std::size_t j = static_cast<std::size_t>(from - 1);
+        TImage32* preview = previews_[i];
+        TBitmap32* source = previews_[j]->Bitmap();
+        const int width = std::max(1, preview->ClientWidth());
+        const int height = std::max(1, preview->ClientHeight());
+        if (source->Width() == width && source->Height() == height) {
+            source->CopyMapTo(preview->Bitmap());
+        } else {
+            // A preview of another size: stretched from the other preview's picture, the file
+            // is not read again.
+            auto small = std::make_unique<TBitmap32>();
+            small->SetSize(width, height);
+            if (!source->Empty())
+                StretchNearest(small.get(), small->WholeRect(), small->WholeRect(), source,
+                               source->WholeRect(), dmOpaque, TPixelCombineEvent());
+            small->CopyMapTo(preview->Bitmap());
+        }
+        preview->Bitmap()->Changed();
+        loaded_[i] = loaded_[j];
+    }
     void Clear(int n) override {
         const std::size_t i = static_cast<std::size_t>(n - 1);
         previews_[i]->Bitmap()->Delete();
@@ -216,27 +238,62 @@ void TForm1::SyncWallpaperPage() {
     syncingWallpaper_ = false;
 }
 
+namespace {
+
+// Posted to the manager window to fill the previews once it is on the screen.
+constexpr UINT kFillPreviews = WM_APP + 0x51;
+
+} // namespace
+
 void TForm1::LoadWallpaper() {
-    TRegistrySettingsStore store;
-    const TSystemWallpaper own = ResolveOwnWallpaper(store, settings_);
-    WallpaperPageState().LoadWallpaper(settings_, own);
-    if (Visible())
-        WallpaperPageState().ShowPictures();
+    TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
+    WallpaperPageState().LoadWallpaper(settings_, ResolveOwnWallpaper(store));
     SyncWallpaperPage();
+    if (Visible())
+        FillPreviewsLater();
 }
 
-void TForm1::DoShow() {
-    // The previews' pictures are read when they can be seen, not at a start that stays hidden.
+void TForm1::FillPreviewsLater() {
+    if (!fillPreviewsPosted_ && WallpaperPageState().PicturesPending() && HandleAllocated())
+        fillPreviewsPosted_ = PostMessageA(Handle(), kFillPreviews, 0, 0) != FALSE;
+}
+
+bool TForm1::FillPreviews(TMessage& Message) {
+    if (Message.Msg != kFillPreviews)
+        return false;
+    fillPreviewsPosted_ = false;
+    Message.Result = 0;
     try {
         WallpaperPageState().ShowPictures();
         SyncWallpaperPage();
     } catch (...) {
         // A preview without its picture still shows its desktop's choice.
     }
+    return true;
+}
+
+void TForm1::DoShow() {
+    // The window appears first: the previews' pictures are read after it is on the screen (a
+    // file on a share that does not answer would otherwise keep it, and the hot keys, waiting),
+    // and not at all at a start that stays hidden. A picture the user set meanwhile is what the
+    // previews of the user's own show.
+    try {
+        TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
+        TakeUsersChoice(WallpaperPageState(), store);
+        SyncWallpaperPage();
+        FillPreviewsLater();
+    } catch (...) {
+    }
     TForm::DoShow();
 }
 
 void TForm1::SaveWallpaper() {
+    // A picture the user set since the previews were filled is what the user's own previews
+    // store, not the one they showed before.
+    {
+        TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
+        TakeUsersChoice(WallpaperPageState(), store);
+    }
     TRegistrySettingsStore store;
     if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate)) {
         try {
@@ -254,15 +311,23 @@ void TForm1::SaveWallpaper() {
 }
 
 void TForm1::ApplyWallpaper(int desk) {
-    TRegistrySettingsStore store;
+    // No flush: a switch does not wait for the disk.
+    TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
     TScreenWallpaper screen(shellActiveDesktop_);
-    ApplyDesktopWallpaper(WallpaperPageState(), desk, store, screen);
+    if (ApplyDesktopWallpaper(WallpaperPageState(), desk, store, screen))
+        WallpaperFollowedOwn();
 }
 
 void TForm1::RestoreOwnWallpaper() {
-    TRegistrySettingsStore store;
+    TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
     TScreenWallpaper screen(shellActiveDesktop_);
     ::RestoreOwnWallpaper(WallpaperPageState(), store, screen);
+}
+
+void TForm1::WallpaperFollowedOwn() {
+    SyncWallpaperPage();
+    if (Visible())
+        FillPreviewsLater();
 }
 
 void TForm1::WPPreviewClick(TObject* Sender) {

@@ -281,6 +281,11 @@ private:
     void SaveWallpaper();
     // The user's own wallpaper back at the program's end, whichever desktop it ends on.
     void RestoreOwnWallpaper();
+    // The previews of the user's own follow a picture the user set outside the program.
+    void WallpaperFollowedOwn();
+    // The previews' pictures read once the window is on the screen (a posted message).
+    void FillPreviewsLater();
+    bool FillPreviews(TMessage& Message);
     void WPPreviewClick(TObject* Sender);
     void BrowseWPClick(TObject* Sender);
     void SelectWPFile(TObject* Sender);
@@ -338,6 +343,7 @@ private:
     std::unique_ptr<TPreviewPictures> previewPictures_;
     std::unique_ptr<TWallpaperPage> wallpaperPage_;
     bool syncingWallpaper_ = false;
+    bool fillPreviewsPosted_ = false;
     int activePage_ = 0;
     bool picturesLoaded_ = false;
     bool deskIconsLoaded_ = false;

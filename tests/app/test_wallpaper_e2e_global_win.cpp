@@ -763,6 +763,125 @@ TEST_F(OwnWallpaperE2E, ATiledProfileStoredAsNumbersStaysTiled) {
     EXPECT_EQ(program.WaitExit(10000), 0u);
 }
 
+// A picture the user sets while the program runs (as the Control Panel does: the system
+// parameter, stored and announced) is the user's from then on: kept through every way the program
+// ends, from desktop 1 (never chosen, without a picture of the user's at first, or stored by an
+// OK) and from desktop 2; through a switch away and back; and through a kill and the next start.
+// (Before: with no picture at first the exit removed it; stored or from desktop 2, every exit put
+// the remembered picture back; the start after a kill put it over the user's; Alt+2, Alt+1 showed
+// desktop 2's picture on desktop 1.)
+class UsersChoiceE2E : public WallpaperE2E {
+protected:
+    struct Where {
+        const char* what;
+        bool ownPicture; // the user has a picture at the start
+        bool stored;     // desktop 1 stores it (as after an OK)
+        bool onTwo;      // the user sets the new one while desktop 2 is shown
+    };
+    static constexpr Where kWheres[] = {
+        {"desktop 1, never chosen", true, false, false},
+        {"desktop 1, the user without a picture", false, false, false},
+        {"desktop 1, stored by an OK", true, true, false},
+        {"desktop 2", true, false, true}};
+    void Prepare(const Where& where) {
+        if (own_.empty()) {
+            own_ = Put("users own.bmp", SolidBmp(20, 160, 60));
+            chosen_ = Put("users new.bmp", SolidBmp(200, 200, 20));
+        }
+        for (const char* name : {"Wallpaper", "WallpaperStyle", "TileWallpaper",
+                                 "OriginalWallpaper", "ConvertedWallpaper"})
+            DeleteDesktopValue(name);
+        WriteDesktopValue("Wallpaper", where.ownPicture ? own_ : std::string());
+        DeleteSettings();
+        PutSetting("ShowDeskbandHelp", "FALSE");
+        PutSetting("AppHotKey", "Shift+Ctrl+Q");
+        PutSetting("WPDesk2File", red_);
+        PutSetting("WPDesk2Style", "2");
+        if (where.stored)
+            PutSetting("WPDesk1File", own_);
+    }
+    // Started, on the desktop of `where`, the user sets the new picture.
+    void StartAndSet(Program& program, const Where& where) {
+        ASSERT_TRUE(program.WaitReady());
+        ASSERT_TRUE(WallpaperBecomes(where.ownPicture ? own_ : std::string()));
+        if (where.onTwo) {
+            ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+            ASSERT_TRUE(WallpaperBecomes(red_));
+        }
+        ASSERT_TRUE(SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, chosen_.data(),
+                                          SPIF_UPDATEINIFILE | SPIF_SENDCHANGE));
+        ASSERT_EQ(ReadDesktopValue("Wallpaper"), chosen_);
+    }
+    // The user's picture stays in the profile for a while: nothing puts another over it.
+    ::testing::AssertionResult Kept(const char* when) {
+        winfarm::PumpUntil([] { return false; }, 300);
+        const std::string now = ReadDesktopValue("Wallpaper");
+        if (now != chosen_)
+            return ::testing::AssertionFailure() << when << ": \"Wallpaper\" is " << now;
+        return ::testing::AssertionSuccess();
+    }
+    std::string own_, chosen_;
+};
+
+TEST_F(UsersChoiceE2E, KeptThroughEveryEnd) {
+    for (const Where& where : kWheres) {
+        SCOPED_TRACE(where.what);
+        for (const EndCase& end : ProgramEnds()) {
+            SCOPED_TRACE(end.name);
+            Prepare(where);
+            Program program;
+            StartAndSet(program, where);
+            ASSERT_TRUE(end.end(program));
+            EXPECT_EQ(program.WaitExit(10000), 0u);
+            EXPECT_TRUE(Kept("after the end"));
+        }
+    }
+}
+
+TEST_F(UsersChoiceE2E, KeptThroughASwitchAwayAndBack) {
+    for (const Where& where : kWheres) {
+        SCOPED_TRACE(where.what);
+        Prepare(where);
+        Program program;
+        StartAndSet(program, where);
+        const char* away = where.onTwo ? "Alt+1" : "Alt+2";
+        const char* back = where.onTwo ? "Alt+2" : "Alt+1";
+        ASSERT_EQ(winfarm::SendKeys(away), 0u);
+        EXPECT_TRUE(WallpaperBecomes(where.onTwo ? chosen_ : red_))
+            << "desktop 1 never chosen shows the user's new picture: "
+            << ReadDesktopValue("Wallpaper");
+        ASSERT_EQ(winfarm::SendKeys(back), 0u);
+        if (!where.stored)
+            EXPECT_TRUE(WallpaperBecomes(where.onTwo ? red_ : chosen_))
+                << "back: " << ReadDesktopValue("Wallpaper");
+        PostMessageA(program.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(10000), 0u);
+        EXPECT_TRUE(Kept("after the exit"));
+    }
+}
+
+TEST_F(UsersChoiceE2E, KeptThroughAKillAndTheNextStart) {
+    for (const Where& where : kWheres) {
+        SCOPED_TRACE(where.what);
+        Prepare(where);
+        {
+            Program program;
+            StartAndSet(program, where);
+            TerminateProcess(program.Process(), 1);
+            EXPECT_EQ(program.WaitExit(10000), 1u);
+        }
+        Program later;
+        ASSERT_TRUE(later.WaitReady());
+        if (!where.stored)
+            EXPECT_TRUE(Kept("after the next start"));
+        ASSERT_EQ(winfarm::SendKeys("Alt+2"), 0u);
+        EXPECT_TRUE(WallpaperBecomes(red_));
+        PostMessageA(later.Manager(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(later.WaitExit(10000), 0u);
+        EXPECT_TRUE(Kept("after an exit on desktop 2"));
+    }
+}
+
 // A user who removed their wallpaper: "Wallpaper" empty, a stale converted copy left behind. The
 // start, the switches and the end keep it removed.
 TEST_F(WallpaperE2E, ARemovedWallpaperStaysRemoved) {

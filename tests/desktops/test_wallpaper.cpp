@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct FakePictures : TPreviewPictures {
             return false;
         shown[static_cast<std::size_t>(n - 1)] = file;
         return true;
+    }
+    void CopyPicture(int n, int from) override {
+        shown[static_cast<std::size_t>(n - 1)] = shown[static_cast<std::size_t>(from - 1)];
     }
     void Clear(int n) override { shown[static_cast<std::size_t>(n - 1)].clear(); }
 };
@@ -371,12 +375,26 @@ struct LifeBed {
     // A start: the user's own resolved, the previews filled, desktop 1 applied.
     void Start() {
         page = std::make_unique<TWallpaperPage>(pictures, [] {});
-        page->LoadWallpaper(values, ResolveOwnWallpaper(store, values));
+        page->LoadWallpaper(values, ResolveOwnWallpaper(store));
         ApplyDesktopWallpaper(*page, 0, store, system);
     }
     void Switch(int d) { ApplyDesktopWallpaper(*page, d, store, system); }
+    void Exit() { RestoreOwnWallpaper(*page, store, system); }
     std::string Screen() const { return *store.Get(kDesktopKey, "Wallpaper"); }
     std::string Tile() const { return *store.Get(kDesktopKey, "TileWallpaper"); }
+    // The profile's picture and position, as the Control Panel leaves them.
+    void UserSets(const std::string& file, int style, int tile) {
+        store.Put(kDesktopKey, "Wallpaper", file);
+        store.Put(kDesktopKey, "WallpaperStyle", std::to_string(style));
+        store.Put(kDesktopKey, "TileWallpaper", std::to_string(tile));
+    }
+    std::string Profile() const {
+        auto text = [&](const char* name) {
+            const std::string* v = store.Get(kDesktopKey, name);
+            return v == nullptr ? std::string("<missing>") : *v;
+        };
+        return text("Wallpaper") + " " + text("WallpaperStyle") + "," + text("TileWallpaper");
+    }
 };
 
 // Ending on a desktop with its own picture, by any of the program's exits, gives the user's own
@@ -435,6 +453,174 @@ TEST(Wallpaper, TheUsersOwnFollowsTheUsersChanges) {
     b.Switch(1);
     RestoreOwnWallpaper(*b.page, b.store, b.system);
     EXPECT_EQ(b.Screen(), "") << "and removed again after an exit on desktop 2";
+}
+
+// A picture the user sets while the program runs (in the Control Panel, or any other program) is
+// the user's from then on: no exit, start or switch puts an older one over it, and every desktop
+// that shows the user's own shows it. Each case is something the user sets, a desktop it is set
+// on and a way the program ends. (Before: with no picture at first, the exit removed the new one;
+// after one OK, or on desktop 2, the exit put the remembered one back; a start after a kill on
+// desktop 2 put the remembered one over it; a changed position or a picture one of the desktops
+// also uses was never taken.)
+TEST(Wallpaper, APictureTheUserSetsIsNeverOverwritten) {
+    struct Set {
+        const char* what;
+        std::string file;
+        int style, tile;
+    };
+    const Set sets[] = {{"a new picture", "C:\\Z.bmp", 2, 0},
+                        {"the same picture, stretched", "C:\\own.bmp", 2, 0},
+                        {"desktop 2's picture, tiled", "C:\\two.bmp", 0, 1},
+                        {"no picture", "", 0, 1}};
+    struct Where {
+        const char* what;
+        const char* desk1; // desktop 1's stored file
+        int on;            // the desktop shown when the user sets it
+    };
+    const Where wheres[] = {{"desktop 1, never chosen", "", 0},
+                            {"desktop 1, stored by an OK", "C:\\own.bmp", 0},
+                            {"desktop 2", "", 1}};
+    for (const Set& set : sets) {
+        SCOPED_TRACE(set.what);
+        const std::string want = set.file + " " + std::to_string(set.style) + "," +
+                                 std::to_string(set.tile);
+        for (const Where& where : wheres) {
+            SCOPED_TRACE(where.what);
+            for (const char* end : {"exit", "killed", "switch away and back"}) {
+                SCOPED_TRACE(end);
+                // The same file on desktop 2, where it is desktop 2's, is desktop 2's picture.
+                if (where.on == 1 && set.file == "C:\\two.bmp")
+                    continue;
+                LifeBed b;
+                b.values.WPDeskFile[0] = where.desk1;
+                b.Start();
+                b.Switch(where.on);
+                b.UserSets(set.file, set.style, set.tile);
+                if (std::string(end) == "exit") {
+                    b.Exit();
+                    EXPECT_EQ(b.Profile(), want) << "after the exit";
+                } else if (std::string(end) == "switch away and back") {
+                    b.Switch(where.on == 0 ? 1 : 0);
+                    b.Switch(where.on);
+                    if (where.on == 0 && where.desk1[0] == '\0')
+                        EXPECT_EQ(b.Profile(), want) << "desktop 1 shows the user's own";
+                    b.Exit();
+                    EXPECT_EQ(b.Profile(), want) << "after the switches and the exit";
+                }
+                if (std::string(end) != "killed")
+                    EXPECT_EQ(b.page->OwnWallpaper.File, set.file);
+                // The next start, and a never-chosen desktop after it.
+                b.Start();
+                EXPECT_EQ(b.page->OwnWallpaper.File, set.file) << "the next start";
+                EXPECT_EQ(b.page->Previews[3].File, set.file) << "desktop 4, never chosen";
+                b.Switch(3);
+                EXPECT_EQ(b.Profile(), want) << "desktop 4 after the next start";
+                b.Switch(1);
+                b.Exit();
+                EXPECT_EQ(b.Profile(), want) << "an exit on desktop 2 after the next start";
+            }
+        }
+    }
+}
+
+// A never-chosen desktop shows the user's own also when the user has none: the picture the user
+// sets then is what it shows, and no exit removes it. (Before, the exit removed it.)
+TEST(Wallpaper, AUserWithoutAPictureSetsOne) {
+    LifeBed b;
+    b.UserSets("", 0, 0);
+    b.Start();
+    EXPECT_EQ(b.Screen(), "");
+    b.page->Edited = false;
+    b.UserSets("C:\\Z.bmp", 0, 1);
+    b.Exit();
+    EXPECT_EQ(b.Profile(), "C:\\Z.bmp 0,1") << "the exit from desktop 1 keeps it";
+    b.Switch(1);
+    b.Switch(0);
+    EXPECT_EQ(b.Profile(), "C:\\Z.bmp 0,1") << "desktop 1 shows it after Alt+2, Alt+1";
+    EXPECT_EQ(b.page->Previews[0].File, "C:\\Z.bmp") << "desktop 1's preview";
+    EXPECT_EQ(b.page->Previews[0].Style, 1);
+    EXPECT_FALSE(b.page->Edited) << "the page was not edited";
+}
+
+// Without a picture of their own, the user's position values come back with the empty picture.
+// (Before, a profile with WallpaperStyle 10 ended with 0 and TileWallpaper 1.)
+TEST(Wallpaper, NoPictureOfTheirOwnKeepsTheUsersPosition) {
+    for (bool throughNone : {false, true}) {
+        SCOPED_TRACE(throughNone ? "desktop 2, then 3 (none)" : "desktop 2");
+        LifeBed b;
+        b.values.WPDeskStyle[1] = 1; // tiled
+        b.UserSets("", 10, 0);
+        b.Start();
+        b.Switch(1);
+        EXPECT_EQ(b.Profile(), "C:\\two.bmp 0,1");
+        if (throughNone)
+            b.Switch(2);
+        b.Exit();
+        EXPECT_EQ(b.Profile(), " 10,0");
+    }
+}
+
+// A program killed while it applies a wallpaper leaves the profile naming the picture before or
+// the one it applied: the next start takes neither for the user's choice.
+TEST(Wallpaper, AKillWhileApplyingLeavesNoPictureTakenForTheUsers) {
+    struct ScreenThatDies : ProfileSystem {
+        using ProfileSystem::ProfileSystem;
+        bool dies = false;
+        void SetThroughSystem(const std::string& file) override {
+            if (dies)
+                throw std::runtime_error("killed");
+            ProfileSystem::SetThroughSystem(file);
+        }
+    };
+    for (int from : {0, 1}) {
+        LifeBed b;
+        b.values.WPDeskFile[2] = "C:\\three.bmp";
+        b.Start();
+        b.Switch(from);
+        ScreenThatDies dying(b.store);
+        dying.shellWorks = false;
+        dying.dies = true;
+        EXPECT_THROW(ApplyDesktopWallpaper(*b.page, 2, b.store, dying), std::runtime_error);
+        b.Start();
+        EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\own.bmp") << "from desktop " << from + 1;
+        EXPECT_EQ(b.Screen(), "C:\\own.bmp");
+    }
+}
+
+// Settings written by the earlier version: a program killed on desktop 2 ("OwnWallpaperShown"
+// FALSE) keeps the user's own it remembered; with the flag TRUE the profile's picture is the
+// user's own.
+TEST(Wallpaper, SettingsOfTheEarlierVersion) {
+    for (bool shown : {false, true}) {
+        LifeBed b;
+        b.store.Put(kSettingsKey, "OwnWallpaper", "C:\\own.bmp");
+        b.store.Put(kSettingsKey, "OwnWallpaperStyle", "0");
+        b.store.Put(kSettingsKey, "OwnTileWallpaper", "1");
+        b.store.Put(kSettingsKey, "OwnWallpaperShown", shown ? "TRUE" : "FALSE");
+        b.UserSets("C:\\two.bmp", 2, 0);
+        b.Start();
+        EXPECT_EQ(b.page->OwnWallpaper.File, shown ? "C:\\two.bmp" : "C:\\own.bmp") << shown;
+        EXPECT_EQ(b.store.Get(kSettingsKey, "OwnWallpaperShown"), nullptr) << "read once";
+    }
+}
+
+// The previews' pictures: each file looked at once per filling, however many previews show it,
+// whether it can be read or not (a share that does not answer costs one time-out, not four).
+TEST(Wallpaper, EachFileIsLookedAtOncePerFilling) {
+    for (bool readable : {true, false}) {
+        PageBed b;
+        b.values.WPDeskFile = {"", "", "\\\\share\\pic.bmp", "\\\\share\\pic.bmp"};
+        b.system = {"\\\\share\\pic.bmp", 0, 0, 0};
+        if (!readable)
+            b.pictures.broken = {"\\\\share\\pic.bmp"};
+        b.page.LoadWallpaper(b.values, b.system);
+        EXPECT_TRUE(b.page.PicturesPending());
+        b.page.ShowPictures();
+        EXPECT_EQ(b.pictures.loads, 1) << (readable ? "readable" : "not answering");
+        EXPECT_FALSE(b.page.PicturesPending());
+        const std::string shown = readable ? "\\\\share\\pic.bmp" : "";
+        EXPECT_EQ(b.pictures.shown, (std::array<std::string, 4>{shown, shown, shown, shown}));
+    }
 }
 
 // A switch moves the windows first and reads no picture: a desktop whose picture lies on a share

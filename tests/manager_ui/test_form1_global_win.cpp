@@ -40,6 +40,7 @@
 #include "raster/Image32_win.h"
 #include "tests/app/QuorvaneDriver_win.h"
 #include "tests/fixtures/BmpKinds.h"
+#include "tests/fixtures/ImportSeam_win.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/fixtures/WinFarmClient_win.h"
 
@@ -426,6 +427,15 @@ private:
     std::vector<Value> saved_;
 };
 
+std::string ReadDesktopWallpaperValue() {
+    char buffer[1024] = {};
+    DWORD size = sizeof buffer - 1;
+    if (RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Wallpaper", RRF_RT_REG_SZ,
+                     nullptr, buffer, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return buffer;
+}
+
 std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     char dir[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, dir);
@@ -462,10 +472,16 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
                 << x << "," << y;
         }
     };
-    // A start that stays hidden reads no picture; the window's first show reads them.
+    // A start that stays hidden reads no picture; the window's first show reads them, after the
+    // window is on the screen: a picture on a share that does not answer must not keep it (and
+    // the hot keys) waiting. (Before, the pictures were read before the window was shown.)
     for (TImage32* preview : form->WPPreview)
         EXPECT_TRUE(preview->Bitmap()->Empty()) << preview->Name();
     form->Wallpapers1->Click();
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    for (TImage32* preview : form->WPPreview)
+        EXPECT_TRUE(preview->Bitmap()->Empty()) << "already read: " << preview->Name();
+    ProcessUntil([&] { return !form->WPPreview[3]->Bitmap()->Empty(); }, 5000);
     for (TImage32* preview : form->WPPreview) {
         SCOPED_TRACE(preview->Name());
         expectQuadrants(preview);
@@ -478,6 +494,43 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
     form = nullptr;
     DeleteFileA(big.c_str());
     DeleteFileA(bad.c_str());
+}
+
+// The registry hive flushed to disk, counted at the test program's import of it.
+std::atomic<int> g_flushes{0};
+LONG WINAPI CountingRegFlushKey(HKEY) {
+    ++g_flushes;
+    return ERROR_SUCCESS;
+}
+
+// A switch to and from a desktop with its own picture writes what the program puts on the screen
+// without waiting for the disk: a value written is in the registry at once and no kill loses it.
+// (Before, each switch from or to the user's own flushed the whole hive first.)
+TEST_F(Form1Test, ASwitchDoesNotWaitForTheDisk) {
+    SavedDesktopWallpaper saved;
+    const bmp_kinds::TKind& kind = bmp_kinds::Kinds()[0];
+    const std::string own = WriteTempFile("qv_form_own.bmp", bmp_kinds::Make(kind, 8, 8));
+    const std::string two = WriteTempFile("qv_form_two.bmp", bmp_kinds::Make(kind, 8, 8));
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "OriginalWallpaper");
+    SavedDesktopWallpaper::Write("Wallpaper", own);
+    PutSetting("WPDesk2File", two);
+    CreateForm();
+    void* before = import_seam::ReplaceImport(GetModuleHandleA(nullptr), "advapi32.dll",
+                                              "RegFlushKey",
+                                              reinterpret_cast<void*>(&CountingRegFlushKey));
+    ASSERT_NE(before, nullptr) << "the program flushes through its import of RegFlushKey";
+    g_flushes = 0;
+    for (int desk : {1, 0, 1, 0}) {
+        form->Engine().MainProc(desk);
+        EXPECT_EQ(g_flushes.load(), 0) << "switching to desktop " << desk + 1;
+    }
+    EXPECT_EQ(ReadDesktopWallpaperValue(), own);
+    form->Free();
+    form = nullptr;
+    EXPECT_EQ(g_flushes.load(), 0) << "the exit";
+    import_seam::ReplaceImport(GetModuleHandleA(nullptr), "advapi32.dll", "RegFlushKey", before);
+    DeleteFileA(own.c_str());
+    DeleteFileA(two.c_str());
 }
 
 // What a switch shows in the real window: the status bar's text and the notification icon's
