@@ -153,8 +153,9 @@ TClass TClassList::Find(const std::string& name) const {
     return nullptr;
 }
 
-void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds) {
+void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds,
+                             const TAliveScope* destAlive) {
     if (source == nullptr || dest == nullptr)
         return;
-    CopyPropertiesByName(source, dest, kinds);
+    CopyPropertiesByName(source, dest, kinds, destAlive);
 }

@@ -121,4 +121,6 @@ private:
 
 // Copies Source's published properties of the kinds given to Dest, in declaration order; a
 // class-typed property lets Dest's object take Source's object's state when both exist.
-void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny);
+// With `destAlive`, the copy stops once a change handler has freed dest.
+void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny,
+                             const TAliveScope* destAlive = nullptr);

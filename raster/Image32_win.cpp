@@ -375,23 +375,33 @@ void TCustomImage32::DoPaintBuffer() {
     const std::vector<int> stages =
         StagesToRun(*paintStages_, ComponentState().Contains(csDesigning));
     TBitmap32* buffer = Buffer();
+    // A paint-stage handler (or a layer's paint handler) may free the control, its buffer with
+    // it: the paint then stops where it is and touches nothing of either.
+    TImageAliveScope alive(this);
     buffer->BeginUpdate();
     try {
         const TRect viewport = GetViewportRect();
         if (InvalidRects()->Count() == 0) {
             buffer->SetClipArea(viewport);
-            for (int i : stages)
+            for (int i : stages) {
                 RunStage(i, buffer);
+                if (alive.Dead())
+                    return;
+            }
         } else {
             for (int k = 0; k < InvalidRects()->Count(); ++k) {
                 buffer->SetClipArea(*InvalidRects()->Items(k));
-                for (int i : stages)
+                for (int i : stages) {
                     RunStage(i, buffer);
+                    if (alive.Dead())
+                        return;
+                }
             }
             buffer->SetClipArea(viewport);
         }
     } catch (...) {
-        buffer->EndUpdate();
+        if (!alive.Dead())
+            buffer->EndUpdate();
         throw;
     }
     buffer->EndUpdate();
@@ -460,10 +470,13 @@ void TCustomImage32::ExecDrawBitmap(TBitmap32* Dest, int) {
 
 void TCustomImage32::ExecDrawLayers(TBitmap32* Dest, int StageNum) {
     const std::uint32_t mask = paintStages_->Items(StageNum).Parameter;
+    TImageAliveScope alive(this);
     for (int i = 0; i < layers_->Count(); ++i) {
         TCustomLayer* layer = layers_->Items(i);
         if ((layer->LayerOptions() & mask) != 0)
             layer->PaintLayer(Dest);
+        if (alive.Dead())
+            return;
     }
 }
 
@@ -528,25 +541,42 @@ void TCustomImage32::SetupBitmap(bool DoClear, TColor32 ClearColor) {
     Changed();
 }
 
+// A layer's mouse handler may free the control (a click on a layer that closes what holds it):
+// then nothing of it, its layers included, is touched again.
 void TCustomImage32::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TImageAliveScope alive(this);
     TCustomPaintBox32::MouseDown(Button, Shift, X, Y);
+    if (alive.Dead())
+        return;
     if (TabStop() && CanFocus())
         SetFocus();
+    if (alive.Dead())
+        return;
     TCustomLayer* layer =
         layers_->MouseEvents() ? layers_->MouseDown(Button, Shift, X, Y) : nullptr;
+    if (alive.Dead())
+        return;
     if (Button == mbLeft || layers_->MouseListener() != nullptr)
         SetMouseCapture(true);
     MouseDown(Button, Shift, X, Y, layer);
 }
 
 void TCustomImage32::MouseMove(TShiftState Shift, int X, int Y) {
+    TImageAliveScope alive(this);
     TCustomPaintBox32::MouseMove(Shift, X, Y);
+    if (alive.Dead())
+        return;
     TCustomLayer* layer = layers_->MouseEvents() ? layers_->MouseMove(Shift, X, Y) : nullptr;
+    if (alive.Dead())
+        return;
     MouseMove(Shift, X, Y, layer);
 }
 
 void TCustomImage32::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TImageAliveScope alive(this);
     TCustomLayer* layer = layers_->MouseEvents() ? layers_->MouseUp(Button, Shift, X, Y) : nullptr;
+    if (alive.Dead())
+        return;
     if (Button == mbLeft && layers_->MouseListener() == nullptr)
         SetMouseCapture(false);
     MouseUp(Button, Shift, X, Y, layer);

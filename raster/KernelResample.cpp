@@ -110,11 +110,18 @@ void Accumulate(std::int32_t* sums, const TColor32* row, int count, std::int32_t
     }
 }
 
+thread_local std::int64_t tLastWork = 0;
+
 } // namespace
+
+std::int64_t LastKernelResampleWork() noexcept {
+    return tLastWork;
+}
 
 void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, TBitmap32* src,
                     const TRect& srcRect, TCustomKernel& kernel, TDrawMode combineOp,
                     const TPixelCombineEvent& combineCallBack) {
+    tLastWork = 0;
     if (combineOp == dmCustom && !combineCallBack)
         combineOp = dmOpaque;
     if (combineOp == dmBlend && src->MasterAlpha() == 0)
@@ -133,6 +140,26 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
     PositionRange(vert, rowLo, rowHi);
     const int used = colHi - colLo + 1;
     const int clipWidth = clip.Right - clip.Left;
+    // The source pixels as the resample reads them: the bitmap's own, or, where the destination
+    // is the same bitmap and its clip meets the rows and columns read, a copy of those rows made
+    // first, so that neither pass reads a pixel the other has written.
+    const TColor32* sourceBits = src->Bits();
+    int sourceTop = 0;
+    std::vector<TColor32> sourceCopy;
+    if (src == dst && clip.Left <= colHi && colLo < clip.Right && clip.Top <= rowHi &&
+        rowLo < clip.Bottom) {
+        const std::size_t width = static_cast<std::size_t>(src->Width());
+        sourceCopy.assign(src->PixelAddress(0, rowLo),
+                          src->PixelAddress(0, rowLo) +
+                              width * static_cast<std::size_t>(rowHi - rowLo + 1));
+        sourceBits = sourceCopy.data();
+        sourceTop = rowLo;
+    }
+    auto sourceAt = [&](int x, int y) {
+        return sourceBits + static_cast<std::size_t>(y - sourceTop) *
+                                static_cast<std::size_t>(src->Width()) +
+               x;
+    };
     const bool rangeCheck = kernel.RangeCheck();
     auto channel = [rangeCheck](std::int32_t v) -> std::uint32_t {
         if (rangeCheck)
@@ -156,12 +183,16 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         std::vector<std::int32_t> sums(static_cast<std::size_t>(used) * 4);
         for (int y = clip.Top; y < clip.Bottom; ++y) {
             std::fill(sums.begin(), sums.end(), 0);
-            for (const TClusterEntry& e : vert[static_cast<std::size_t>(y - clip.Top)])
-                Accumulate(sums.data(), src->PixelAddress(colLo, e.Pos), used, e.Weight);
+            for (const TClusterEntry& e : vert[static_cast<std::size_t>(y - clip.Top)]) {
+                Accumulate(sums.data(), sourceAt(colLo, e.Pos), used, e.Weight);
+                tLastWork += used;
+            }
             TColor32* out = dst->PixelAddress(clip.Left, y);
             for (int x = clip.Left; x < clip.Right; ++x, ++out) {
                 std::int32_t a = 0, r = 0, g = 0, b = 0;
-                for (const TClusterEntry& e : horz[static_cast<std::size_t>(x - clip.Left)]) {
+                const TCluster& hc = horz[static_cast<std::size_t>(x - clip.Left)];
+                tLastWork += static_cast<std::int64_t>(hc.size());
+                for (const TClusterEntry& e : hc) {
                     const std::int32_t* s = &sums[static_cast<std::size_t>(e.Pos - colLo) * 4];
                     a += e.Weight * s[0];
                     r += e.Weight * s[1];
@@ -181,11 +212,14 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         std::vector<std::int32_t>& row = rows[static_cast<std::size_t>(pos - rowLo)];
         if (row.empty()) {
             row.assign(static_cast<std::size_t>(clipWidth) * 4, 0);
-            const TColor32* pixels = src->PixelAddress(0, pos);
-            for (int x = 0; x < clipWidth; ++x)
-                for (const TClusterEntry& e : horz[static_cast<std::size_t>(x)])
+            const TColor32* pixels = sourceAt(0, pos);
+            for (int x = 0; x < clipWidth; ++x) {
+                const TCluster& hc = horz[static_cast<std::size_t>(x)];
+                tLastWork += static_cast<std::int64_t>(hc.size());
+                for (const TClusterEntry& e : hc)
                     Accumulate(&row[static_cast<std::size_t>(x) * 4], pixels + e.Pos, 1,
                                e.Weight);
+            }
         }
         return row.data();
     };
@@ -197,6 +231,7 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         for (const TClusterEntry& e : vc)
             taps.push_back(filtered(e.Pos));
         TColor32* out = dst->PixelAddress(clip.Left, y);
+        tLastWork += static_cast<std::int64_t>(vc.size()) * clipWidth;
         for (int x = 0; x < clipWidth; ++x) {
             std::int32_t a = 0, r = 0, g = 0, b = 0;
             for (std::size_t t = 0; t < vc.size(); ++t) {

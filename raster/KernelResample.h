@@ -36,10 +36,16 @@ TMappingTable BuildWeightClusters(int dstLo, int dstHi, int clipLo, int clipHi, 
                                   int srcHi, TCustomKernel& kernel);
 
 // Draws src's srcRect into dst's dstRect inside dstClip (already cut to dst and dstRect)
-// through the kernel's clusters, combining by combineOp.
+// through the kernel's clusters, combining by combineOp. Within one bitmap, where what it reads
+// and what it writes overlap, it reads from a copy of the source rows: the result is that of a
+// separate source, whichever pass goes first.
 void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, TBitmap32* src,
                     const TRect& srcRect, TCustomKernel& kernel, TDrawMode combineOp,
                     const TPixelCombineEvent& combineCallBack);
+
+// The weighted pixel reads (one per tap of a cluster, in either pass) of the calling thread's
+// last KernelResample: the work its choice of pass order took, for tests and benchmarks.
+std::int64_t LastKernelResampleWork() noexcept;
 
 // Bilinear magnification; see LinearInterpolator.
 void StretchLinear(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, TBitmap32* src,

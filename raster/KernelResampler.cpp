@@ -152,7 +152,40 @@ void TKernelResampler::FinalizeSampling() {
     std::vector<int>().swap(table_);
     std::vector<int>().swap(columnWeights_);
     std::vector<int>().swap(rowWeights_);
+    std::vector<TTap>().swap(columnTaps_);
+    std::vector<TTap>().swap(rowTaps_);
+    std::vector<int>().swap(tapOfPixel_);
     prepared_ = false;
+}
+
+void TKernelResampler::AxisTaps(const int* weights, int c, int lo, int hi,
+                                std::vector<TTap>& taps) {
+    taps.clear();
+    const bool wrap = pixelAccessMode_ == pamWrap;
+    const TWrapProc wrapProc = WrapProcs[bitmap_->WrapMode()];
+    if (wrap && tapOfPixel_.size() < static_cast<std::size_t>(hi - lo))
+        tapOfPixel_.assign(static_cast<std::size_t>(hi - lo), -1);
+    for (int i = -radius_; i <= radius_; ++i) {
+        const int w = weights[i + radius_];
+        if (w == 0)
+            continue;
+        int p = c + i;
+        if (pixelAccessMode_ == pamSafe && (p < lo || p >= hi))
+            continue;
+        if (wrap) {
+            p = wrapProc(p, lo, hi - 1);
+            int& tap = tapOfPixel_[static_cast<std::size_t>(p - lo)];
+            if (tap >= 0) {
+                taps[static_cast<std::size_t>(tap)].Weight += w;
+                continue;
+            }
+            tap = static_cast<int>(taps.size());
+        }
+        taps.push_back({p, w});
+    }
+    if (wrap)
+        for (const TTap& t : taps)
+            tapOfPixel_[static_cast<std::size_t>(t.Pos - lo)] = -1;
 }
 
 void TKernelResampler::AxisWeights(double d, int* out) {
@@ -208,24 +241,15 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
         return outer;
     AxisWeights(fx - x, columnWeights_.data());
     AxisWeights(fy - y, rowWeights_.data());
-    const TWrapProc wrap = WrapProcs[bitmap_->WrapMode()];
+    AxisTaps(columnWeights_.data(), cx, clip.Left, clip.Right, columnTaps_);
+    AxisTaps(rowWeights_.data(), cy, clip.Top, clip.Bottom, rowTaps_);
+    // The sums of the products are those of every tap of the footprint: a tap that wrapped onto
+    // another pixel added its weight to that pixel's, and the sums are exact integers.
     std::int64_t sums[4] = {0x8000, 0x8000, 0x8000, 0x8000};
-    for (int j = -radius_; j <= radius_; ++j) {
-        int py = cy + j;
-        if (pixelAccessMode_ == pamSafe && (py < clip.Top || py >= clip.Bottom))
-            continue;
-        if (pixelAccessMode_ == pamWrap)
-            py = wrap(py, clip.Top, clip.Bottom - 1);
-        const int wy = rowWeights_[static_cast<std::size_t>(j + radius_)];
-        for (int i = -radius_; i <= radius_; ++i) {
-            int px = cx + i;
-            if (pixelAccessMode_ == pamSafe && (px < clip.Left || px >= clip.Right))
-                continue;
-            if (pixelAccessMode_ == pamWrap)
-                px = wrap(px, clip.Left, clip.Right - 1);
-            const std::int64_t w =
-                std::int64_t{columnWeights_[static_cast<std::size_t>(i + radius_)]} * wy;
-            const TColor32 p = bitmap_->Pixel(px, py);
+    for (const TTap& row : rowTaps_) {
+        for (const TTap& column : columnTaps_) {
+            const std::int64_t w = std::int64_t{column.Weight} * row.Weight;
+            const TColor32 p = bitmap_->Pixel(column.Pos, row.Pos);
             for (int k = 0; k < 4; ++k)
                 sums[k] += w * ((p >> (8 * k)) & 0xFF);
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/TypInfo.h"
 #include "raster/Containers.h"
 #include "raster/Resamplers.h"
@@ -31,9 +32,15 @@ bool UsableWidth(float v) {
 
 } // namespace
 
+TCustomKernel::~TCustomKernel() {
+    if (destroyed_ != nullptr)
+        *destroyed_ = true;
+}
+
 void TCustomKernel::Assign(TPersistent* Source) {
     if (auto* kernel = dynamic_cast<TCustomKernel*>(Source)) {
-        CopyPublishedProperties(kernel, this);
+        TAliveScope alive(destroyed_);
+        CopyPublishedProperties(kernel, this, tkAny, &alive);
         return;
     }
     TPersistent::Assign(Source);
@@ -184,8 +191,17 @@ float TSinshKernel::Filter(float x) {
     // The filter tends to 0 far out; sin of a non-finite argument would give NaN weights.
     if (!std::isfinite(x))
         return 0.0f;
-    const float numerator = Sin1(PiTimes(x)) * coeff_;
     const float arg = PiTimes(coeff_ * x);
+    // Near 0 both sin(pi x) and sinh(pi c x) underflow (0 / 0) or the second alone does (an
+    // infinite weight): there the filter is its limit, sinc(x) times (pi c x) / sinh(pi c x),
+    // whose second factor is 1 - a^2/6 to far below a float's precision.
+    if (std::fabs(arg) < 1e-3f) {
+        const double px = kPi * static_cast<double>(x);
+        const double sinc = std::fabs(px) < 1e-4 ? 1.0 - px * px / 6 : std::sin(px) / px;
+        const double a = static_cast<double>(arg);
+        return static_cast<float>(sinc * (1.0 - a * a / 6));
+    }
+    const float numerator = Sin1(PiTimes(x)) * coeff_;
     return numerator / static_cast<float>(std::sinh(static_cast<double>(arg)));
 }
 

@@ -18,9 +18,11 @@ class TCustomKernel : public TPersistent {
     FW_CLASS(TCustomKernel, TPersistent)
 public:
     TCustomKernel() = default;
+    ~TCustomKernel() override;
 
     // From another kernel: every published property (by name; the classes may differ). Anything
-    // else: the class library's assignment.
+    // else: the class library's assignment. A change handler that frees the kernel (its
+    // resampler switched away) ends the copy.
     void Assign(TPersistent* Source) override;
 
     // True when the filter has negative lobes, so that the resampler must clamp its channels.
@@ -40,6 +42,7 @@ public:
 private:
     TNotifiablePersistent* observer_ = nullptr;
     unsigned changes_ = 0;
+    bool* destroyed_ = nullptr; // see TAliveScope
 };
 
 using TCustomKernelClass = TClassOf<TCustomKernel>;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 
 namespace {
@@ -71,6 +72,8 @@ const TLayerCursorSeam& LayerCursorSeam() {
 TLayerCollection::TLayerCollection(TPersistent* owner) : owner_(owner) {}
 
 TLayerCollection::~TLayerCollection() {
+    if (destroyed_ != nullptr)
+        *destroyed_ = true;
     updateCount_ = 1;
     // Nothing may leave a destructor: a list handler that raises while the layers go is
     // reported, as a layer's destructor reports one raised for it, and the layers go all the same.
@@ -228,34 +231,43 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
         (layer == nullptr || (layer->LayerOptions() & LOB_NO_CAPTURE) == 0))
         SetMouseListener(layer);
     if (mouseListener_ != nullptr) {
+        TAliveScope alive(destroyed_);
         mouseListener_->layerStates_ |= ButtonState(button);
         mouseListener_->MouseDown(button, shift, x, y);
+        if (alive.Dead())
+            return nullptr;
     }
-    return layer;
+    return layer != nullptr && IndexOf(layer) >= 0 ? layer : nullptr;
 }
 
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (layer != nullptr) {
+        TAliveScope alive(destroyed_);
         layer->MouseMove(shift, x, y);
-    } else {
-        TCursor cursor = crDefault;
-        if (gSeam.OwnerControlCursor != nullptr && gSeam.OwnerControlCursor(owner_, cursor))
-            SetScreenCursor(cursor);
+        if (alive.Dead())
+            return nullptr;
+        return IndexOf(layer) >= 0 ? layer : nullptr;
     }
-    return layer;
+    TCursor cursor = crDefault;
+    if (gSeam.OwnerControlCursor != nullptr && gSeam.OwnerControlCursor(owner_, cursor))
+        SetScreenCursor(cursor);
+    return nullptr;
 }
 
 TCustomLayer* TLayerCollection::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (layer != nullptr) {
+        TAliveScope alive(destroyed_);
         layer->layerStates_ &= ~ButtonState(button);
         layer->MouseUp(button, shift, x, y);
+        if (alive.Dead())
+            return nullptr;
     }
     // The handler may have freed the listener (which then left the collection and is nullptr).
     if (mouseListener_ != nullptr && (mouseListener_->layerStates_ & kAllButtons) == 0)
         SetMouseListener(nullptr);
-    return layer;
+    return layer != nullptr && IndexOf(layer) >= 0 ? layer : nullptr;
 }
 
 // --- TCustomLayer -------------------------------------------------------------------------

@@ -109,7 +109,9 @@ public:
     bool MouseEvents() const noexcept { return mouseEvents_; }
     void SetMouseEvents(bool value) noexcept { mouseEvents_ = value; }
 
-    // Mouse routing: each answers the layer that took the event, or nullptr.
+    // Mouse routing: each answers the layer that took the event, or nullptr (also when the
+    // layer's handler freed the layer, or the collection: a click on a layer may close what
+    // holds it, and nothing of the collection is touched after its end).
     TCustomLayer* MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     TCustomLayer* MouseMove(TShiftState shift, int x, int y);
     TCustomLayer* MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -136,6 +138,8 @@ private:
     TCustomLayer* mouseListener_ = nullptr;
     int updateCount_ = 0;
     TPersistent* owner_ = nullptr;
+    // Set by the destructor while a routing runs a handler (TAliveScope).
+    bool* destroyed_ = nullptr;
 };
 
 class TCustomLayer : public TNotifiablePersistent {

@@ -165,8 +165,13 @@ void TCustomPaintBox32::HandleBufferAreaDirect(TObject*, const TRect& Area, std:
 void TCustomPaintBox32::Paint() {
     if (optimizer_->Enabled())
         optimizer_->BeginPaint();
-    if (!bufferValid_)
+    // The buffer's paint runs handlers that may free the control: then nothing of it is touched.
+    TAliveScope alive(DestroyedSlot());
+    if (!bufferValid_) {
         DoPaintBuffer();
+        if (alive.Dead())
+            return;
+    }
     HDC target = Canvas()->Handle();
     buffer_->Lock();
     try {
@@ -187,6 +192,8 @@ void TCustomPaintBox32::Paint() {
     }
     buffer_->Unlock();
     DoPaintGDIOverlay();
+    if (alive.Dead())
+        return;
     if (optimizer_->Enabled())
         optimizer_->EndPaint();
     invalidRects_->Clear();
@@ -197,10 +204,14 @@ void TCustomPaintBox32::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_PAINT:
         if (CustomRepaint()) {
-            if (InvalidRectsAvailable())
+            if (InvalidRectsAvailable()) {
+                TAliveScope alive(DestroyedSlot());
                 Paint();
-            else if (HandleAllocated())
+                if (alive.Dead())
+                    return;
+            } else if (HandleAllocated()) {
                 InvalidateRect(Handle(), nullptr, FALSE);
+            }
         }
         break;
     case WM_ERASEBKGND:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/TypInfo.h"
 #include "raster/KernelResample.h"
@@ -22,6 +23,11 @@ TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap)
         clipRect_ = bitmap_->ClipRect();
         bitmap_->InstallResampler(this);
     }
+}
+
+TBitmap32Resampler::~TBitmap32Resampler() {
+    if (destroyed_ != nullptr)
+        *destroyed_ = true;
 }
 
 void TBitmap32Resampler::AfterConstruction() {
@@ -48,7 +54,8 @@ const TPropList& TBitmap32Resampler::PublishedProperties() {
 
 void TBitmap32Resampler::Assign(TPersistent* Source) {
     if (Source != nullptr && Source->InheritsFrom<TBitmap32Resampler>()) {
-        CopyPublishedProperties(Source, this);
+        TAliveScope alive(destroyed_);
+        CopyPublishedProperties(Source, this, tkAny, &alive);
         return;
     }
     TCustomResampler::Assign(Source);

@@ -27,9 +27,12 @@ class TBitmap32Resampler : public TCustomResampler {
     FW_CLASS(TBitmap32Resampler, TCustomResampler)
 public:
     explicit TBitmap32Resampler(TBitmap32* bitmap);
+    ~TBitmap32Resampler() override;
     static const TPropList& PublishedProperties();
 
-    // From another TBitmap32Resampler: every published property; else the assignment error.
+    // From another TBitmap32Resampler: every published property; else the assignment error. A
+    // property's change handler may switch the bitmap's resampler and so free this one: the
+    // copy stops there, and nothing of this is read after.
     void Assign(TPersistent* Source) override;
     // Also tells the bitmap, once the resampler is whole.
     void Changed() override;
@@ -57,6 +60,7 @@ protected:
 
 private:
     bool whole_ = false;
+    bool* destroyed_ = nullptr; // see TAliveScope
 };
 
 // Nearest-neighbour: the point samplers read single pixels, Resample is StretchNearest.
@@ -154,6 +158,8 @@ public:
     void PrepareSampling() override;
     void FinalizeSampling() override;
     TColor32 GetSampleFloat(double x, double y) override;
+    // The pixels the last sample read: at most the clip rect's, whatever the kernel's width.
+    std::size_t SampledPixels() const noexcept { return columnTaps_.size() * rowTaps_.size(); }
 
 private:
     // The published property reaches the kernel object itself (its parameters are copied).
@@ -162,6 +168,16 @@ private:
     // The 2r + 1 weights of one axis for the fraction d (0 <= d < 1) past the centre, the
     // middle one corrected so that they add up to 256.
     void AxisWeights(double d, int* out);
+    // One pixel of an axis and the sum of the weights that fall on it.
+    struct TTap {
+        int Pos;
+        int Weight;
+    };
+    // The taps of one axis around centre c: weights of 0 and (pamSafe) pixels outside lo..hi-1
+    // dropped, and (pamWrap) the weights of each wrapped pixel added into one tap, so that a
+    // footprint wider than the bitmap reads each pixel once: the work of a sample is bounded by
+    // the bitmap, not by the kernel's width.
+    void AxisTaps(const int* weights, int c, int lo, int hi, std::vector<TTap>& taps);
 
     TCustomKernel* kernel_ = nullptr;
     TKernelMode kernelMode_ = kmDynamic;
@@ -173,6 +189,8 @@ private:
     int radius_ = 0;
     std::vector<int> table_; // (tableSize + 1) rows of 2r + 1 weights
     std::vector<int> columnWeights_, rowWeights_;
+    std::vector<TTap> columnTaps_, rowTaps_;
+    std::vector<int> tapOfPixel_; // pamWrap: the tap of each pixel of the axis, -1 for none
 };
 
 // A sampler that answers through another one (not owned).

@@ -23,6 +23,7 @@
 #include "raster/BitmapStorage.h"
 #include "raster/KernelResample.h"
 #include "raster/Kernels.h"
+#include "raster/Resamplers.h"
 #include "raster/Startup.h"
 #include "raster/Transfer.h"
 
@@ -211,6 +212,36 @@ int main() {
                     "reverse_ms=%.3f ratio_reverse=%.2f\n",
                     w31, w3, w31 / w3, reverse, w31 / reverse);
         std::fflush(stdout);
+    }
+    {
+        // One point sample through a kernel far wider than its bitmap (a transformer's output
+        // makes one per pixel): the work is the bitmap's pixels, not the kernel's footprint.
+        auto small = Photo(64, 64);
+        small->SetResamplerClassName("TKernelResampler");
+        auto* sampler = dynamic_cast<TKernelResampler*>(small->Resampler());
+        sampler->SetKernelClassName("TLanczosKernel");
+        dynamic_cast<TWindowedSincKernel*>(sampler->Kernel())->SetWidth(4000);
+        sampler->SetPixelAccessMode(pamWrap);
+        sampler->PrepareSampling();
+        volatile TColor32 sink = 0;
+        double ms = 1e30;
+        for (int i = 0; i < 3; ++i)
+            ms = std::min(ms, Milliseconds([&] { sink = sampler->GetSampleFloat(31.3, 17.6); }));
+        const double w3 = [&] {
+            dynamic_cast<TWindowedSincKernel*>(sampler->Kernel())->SetWidth(3);
+            double best = 1e30;
+            for (int i = 0; i < 3; ++i)
+                best = std::min(best, Milliseconds([&] {
+                                    for (int n = 0; n < 1000; ++n)
+                                        sink = sampler->GetSampleFloat(31.3, 17.6);
+                                }) / 1000);
+            return best;
+        }();
+        std::printf("resample: case=point_lanczos4000_64x64_wrap ms=%.3f w3_ms=%.5f "
+                    "ratio_w3=%.1f\n",
+                    ms, w3, ms / w3);
+        std::fflush(stdout);
+        (void)sink;
     }
     return 0;
 }

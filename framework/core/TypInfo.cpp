@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Persistent.h"
 
@@ -228,10 +229,13 @@ bool IsStoredProp(const TObject& obj, const TPropInfo& prop) {
     return true;
 }
 
-void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds) {
+void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds,
+                          const TAliveScope* destAlive) {
     if (source == nullptr || dest == nullptr)
         return;
     for (const TPropInfo& prop : source->ClassType()->Properties()) {
+        if (destAlive != nullptr && destAlive->Dead())
+            return;
         if (!kinds.Contains(prop.Kind))
             continue;
         const TPropInfo* target = GetPropInfo(dest, prop.Name);

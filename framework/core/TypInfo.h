@@ -16,6 +16,8 @@
 #include "framework/core/Types.h"
 #include "framework/core/Variant.h"
 
+class TAliveScope;
+
 // The published-property table: per class, the properties that are copied
 // or stored by name, ancestors' first, each in declaration order.
 //
@@ -223,7 +225,10 @@ bool IsStoredProp(const TObject& obj, const TPropInfo& prop);
 // names Dest lacks (or cannot write) are skipped. A class-typed property is
 // copied by letting Dest's object Assign Source's object when both are
 // TPersistent and non-nil; the reference itself is never copied.
-void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny);
+// With `destAlive` (a scope open on dest's alive slot), the copy stops once a change handler run
+// by one of the writes has freed dest.
+void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny,
+                          const TAliveScope* destAlive = nullptr);
 
 // --- implementation of the typed builder ------------------------------------
 

@@ -13,6 +13,8 @@ TCustomControl::~TCustomControl() {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-    TPaintScope scope(canvas_, ControlState, DC);
+    // A Paint that runs handlers (a paint box's stages) may free the control.
+    TAliveScope alive(DestroyedSlot());
+    TPaintScope scope(canvas_, ControlState, DC, &alive);
     Paint();
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "framework/core/AliveScope.h"
 #include "framework/graphics/ControlCanvas_win.h"
 #include "framework/gui/Control_win.h"
 
@@ -9,13 +10,17 @@
 // the control is marked csCustomPaint; all of it is undone on every way out, a raising Paint too.
 class TPaintScope {
 public:
-    TPaintScope(TControlCanvas* Canvas, TControlState& State, HDC DC)
-        : canvas_(Canvas), state_(State) {
+    // With `alive`, a Paint that freed the control is left as it ended: nothing of it is undone.
+    TPaintScope(TControlCanvas* Canvas, TControlState& State, HDC DC,
+                const TAliveScope* alive = nullptr)
+        : canvas_(Canvas), state_(State), alive_(alive) {
         canvas_->Lock();
         state_.Include(csCustomPaint);
         canvas_->SetHandle(DC);
     }
     ~TPaintScope() {
+        if (alive_ != nullptr && alive_->Dead())
+            return;
         canvas_->SetHandle(nullptr);
         state_.Exclude(csCustomPaint);
         canvas_->Unlock();
@@ -26,4 +31,5 @@ public:
 private:
     TControlCanvas* canvas_;
     TControlState& state_;
+    const TAliveScope* alive_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/core/AliveScope.h"
 #include "framework/graphics/GdiUtils_win.h"
 #include "framework/graphics/ThemeServices_win.h"
 #include "framework/gui/Messages.h"
@@ -52,17 +53,21 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {
+    // Painting may run handlers that free the control: then nothing of it is touched again, and
+    // the paint is ended on the window it began on.
+    TAliveScope alive(DestroyedSlot());
     HDC dc = reinterpret_cast<HDC>(Message.WParam);
     if (dc != nullptr) {
         PaintWindow(dc);
         // A copy of this window under one of its controls takes the window alone: whoever makes
         // it paints the controls beneath that one itself.
-        if (!ControlState.Contains(csPaintCopy))
+        if (!alive.Dead() && !ControlState.Contains(csPaintCopy))
             PaintControls(dc, nullptr);
         return;
     }
+    const HWND window = handle_;
     PAINTSTRUCT ps{};
-    dc = BeginPaint(handle_, &ps);
+    dc = BeginPaint(window, &ps);
     try {
         if (DoubleBuffered) {
             const TRect client = ClientRect();
@@ -73,27 +78,31 @@ void TWinControl::PaintHandler(TMessage& Message) {
             try {
                 Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem),
                         reinterpret_cast<LPARAM>(mem));
-                PaintWindow(mem);
-                PaintControls(mem, nullptr);
+                if (!alive.Dead())
+                    PaintWindow(mem);
+                if (!alive.Dead())
+                    PaintControls(mem, nullptr);
             } catch (...) {
                 SelectObject(mem, old);
                 DeleteObject(bmp);
                 DeleteDC(mem);
                 throw;
             }
-            BitBlt(dc, 0, 0, client.Width(), client.Height(), mem, 0, 0, SRCCOPY);
+            if (!alive.Dead())
+                BitBlt(dc, 0, 0, client.Width(), client.Height(), mem, 0, 0, SRCCOPY);
             SelectObject(mem, old);
             DeleteObject(bmp);
             DeleteDC(mem);
         } else {
             PaintWindow(dc);
-            PaintControls(dc, nullptr);
+            if (!alive.Dead())
+                PaintControls(dc, nullptr);
         }
     } catch (...) {
-        EndPaint(handle_, &ps);
+        EndPaint(window, &ps);
         throw;
     }
-    EndPaint(handle_, &ps);
+    EndPaint(window, &ps);
 }
 
 bool TWinControl::EraseBackground(TMessage& Message) {

@@ -351,6 +351,115 @@ TEST_F(Image32Test, AControlFreedByAHandlerInTheMiddleOfItsReactionIsNotReadAgai
     image = nullptr;
 }
 
+// A layer's mouse handler that frees the control which holds the layer (a click on a layer that
+// closes what holds it): the routing goes no further, in the layer collection or the control, and
+// the control's own mouse handler, which would come next, is never called. Freed memory is
+// filled, so a read of the collection or the control faults. (Before, the collection read its
+// listener after a mouse-up handler had freed it.)
+struct LayerClosing : TObject {
+    TImage32* image = nullptr;
+    int imageEvents = 0;
+    void Close() {
+        if (image != nullptr) {
+            TImage32* i = image;
+            image = nullptr;
+            i->Free();
+        }
+    }
+    void Down(TObject*, TMouseButton, TShiftState, int, int) { Close(); }
+    void Move(TObject*, TShiftState, int, int) { Close(); }
+    void Up(TObject*, TMouseButton, TShiftState, int, int) { Close(); }
+    void ImageDown(TObject*, TMouseButton, TShiftState, int, int, TCustomLayer*) { ++imageEvents; }
+    void ImageMove(TObject*, TShiftState, int, int, TCustomLayer*) { ++imageEvents; }
+};
+
+TEST_F(Image32Test, ALayersMouseHandlerThatFreesTheControlIsTheLastToTouchIt) {
+    for (const char* event : {"down", "move", "up"}) {
+        SCOPED_TRACE(event);
+        if (image == nullptr) {
+            image = Create<TImage32>(form);
+            image->SetBounds(10, 10, 40, 30);
+            image->SetParent(form);
+        }
+        LayerClosing closing;
+        closing.image = image;
+        TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
+        layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
+        const std::string e = event;
+        if (e == "down")
+            layer->OnMouseDown = TMouseEvent(&closing, &LayerClosing::Down);
+        else if (e == "move")
+            layer->OnMouseMove = TMouseMoveEvent(&closing, &LayerClosing::Move);
+        else
+            layer->OnMouseUp = TMouseEvent(&closing, &LayerClosing::Up);
+        image->OnMouseDown = TImgMouseEvent(&closing, &LayerClosing::ImageDown);
+        image->OnMouseUp = TImgMouseEvent(&closing, &LayerClosing::ImageDown);
+        image->OnMouseMove = TImgMouseMoveEvent(&closing, &LayerClosing::ImageMove);
+        const HWND w = image->Handle();
+        const int before = e == "up" ? 1 : 0; // the press before the release reaches the control
+        if (e == "down") {
+            SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        } else if (e == "move") {
+            SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        } else {
+            SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+        EXPECT_EQ(closing.image, nullptr) << "the layer's handler ran";
+        EXPECT_EQ(closing.imageEvents, before) << "the freed control's handler was called";
+        EXPECT_FALSE(IsWindow(w));
+        image = nullptr;
+        ReleaseCapture();
+    }
+}
+
+// A paint-stage handler that frees the control in a window paint: the paint stops there, and the
+// stages after it never run. (Before, the paint went on with the freed control's stages and
+// buffer.)
+struct StageClosing : TObject {
+    TImage32* image = nullptr;
+    int stages = 0;
+    void Stage(TObject*, TBitmap32*, unsigned) {
+        ++stages;
+        if (image != nullptr) {
+            TImage32* i = image;
+            image = nullptr;
+            i->Free();
+        }
+    }
+};
+
+TEST_F(Image32Test, APaintStageThatFreesTheControlEndsThePaint) {
+    for (bool printed : {false, true}) {
+        SCOPED_TRACE(printed ? "WM_PRINTCLIENT" : "WM_PAINT");
+        if (image == nullptr) {
+            image = Create<TImage32>(form);
+            image->SetBounds(10, 10, 40, 30);
+            image->SetParent(form);
+        }
+        StageClosing closing;
+        closing.image = image;
+        image->PaintStages()->Add().Kind = psCustom;
+        image->PaintStages()->Add().Kind = psCustom;
+        image->OnPaintStage = TPaintStageEvent(&closing, &StageClosing::Stage);
+        const HWND w = image->Handle();
+        image->Invalidate();
+        if (printed) {
+            HDC screen = GetDC(nullptr);
+            HDC dc = CreateCompatibleDC(screen);
+            ReleaseDC(nullptr, screen);
+            SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            DeleteDC(dc);
+        } else {
+            UpdateWindow(w);
+        }
+        EXPECT_EQ(closing.image, nullptr) << "the stage ran";
+        EXPECT_EQ(closing.stages, 1) << "a stage of the freed control ran";
+        EXPECT_FALSE(IsWindow(w));
+        image = nullptr;
+    }
+}
+
 // SetupBitmap sizes the bitmap to the control; a resize handler that frees the control there is
 // the last to touch it: the control's change handler, which SetupBitmap would call next, is
 // never called (before, it was called from the freed control).

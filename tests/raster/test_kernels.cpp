@@ -433,9 +433,12 @@ TEST(Kernels, WritersStoreOnlyUsableNewValuesAndNotify) {
     EXPECT_EQ(lone.Coeff(), -1.0f);
 }
 
-// Parameters from which no sound weight comes are refused, so that the resample of the sharpest
-// picture there is, up and down and through a point sampler, stays within its sums (UBSan
-// watches them): before, a cubic coefficient of 1e12 or a Hermite bias of 1e9 overflowed them.
+// Parameters from which no sound weight comes are refused, and every accepted one gives finite
+// weights that sum to one, at 0 and next to it too: a flat picture stays flat, resampled up and
+// down and point-sampled anywhere (0, a denormal, between pixels), and the resample of the
+// sharpest picture there is stays within its sums (UBSan watches them). Before, a cubic
+// coefficient of 1e12 or a Hermite bias of 1e9 overflowed them, and a Sinsh coefficient below
+// about 0.03 gave NaN (0 / sinh 0) at and next to 0, 0.05 an infinite weight.
 TEST(Kernels, EveryAcceptedParameterGivesAResampleWithinItsSums) {
     raster::Startup();
     struct Case {
@@ -474,8 +477,15 @@ TEST(Kernels, EveryAcceptedParameterGivesAResampleWithinItsSums) {
         {"hermite -2, 4", Make<THermiteKernel>, hermite(-kMaxHermiteBias, kMaxHermiteTension)},
         {"hermite refused", Make<THermiteKernel>, hermite(1e9f, -1e6f)},
         {"sinsh 1/64", Make<TSinshKernel>, sinsh(kMinSinshCoeff)},
+        {"sinsh 0.03", Make<TSinshKernel>, sinsh(0.03f)},
+        {"sinsh 0.05", Make<TSinshKernel>, sinsh(0.05f)},
+        {"sinsh -1/64", Make<TSinshKernel>, sinsh(-kMinSinshCoeff)},
         {"sinsh refused", Make<TSinshKernel>, sinsh(1e-30f)},
     };
+    constexpr TColor32 kFlat = 0x80C04020u;
+    TBitmap32 flat(new THeapStorage);
+    flat.SetSize(16, 16);
+    flat.Clear(kFlat);
     TBitmap32 checker(new THeapStorage), wide(new THeapStorage);
     checker.SetSize(16, 16);
     wide.SetSize(600, 4);
@@ -495,6 +505,30 @@ TEST(Kernels, EveryAcceptedParameterGivesAResampleWithinItsSums) {
             out.SetSize(w, h);
             KernelResample(&out, out.WholeRect(), out.WholeRect(), from, from->WholeRect(), *kernel,
                            dmOpaque, TPixelCombineEvent());
+        }
+        for (const auto& [w, h] : {std::pair{64, 64}, {3, 3}, {16, 16}, {5, 40}}) {
+            TBitmap32 out(new THeapStorage);
+            out.SetSize(w, h);
+            KernelResample(&out, out.WholeRect(), out.WholeRect(), &flat, flat.WholeRect(), *kernel,
+                           dmOpaque, TPixelCombineEvent());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(out.Pixel(x, y), kFlat) << w << "x" << h << " at " << x << "," << y;
+        }
+        // Point sampling: with the bitmap wrapped every tap is read, so the weights' sums alone
+        // decide the colour.
+        flat.SetResamplerClassName("TKernelResampler");
+        auto* sampler = dynamic_cast<TKernelResampler*>(flat.Resampler());
+        ASSERT_NE(sampler, nullptr);
+        sampler->SetKernelClassName(kernel->ClassName());
+        c.set(sampler->Kernel());
+        sampler->SetPixelAccessMode(pamWrap);
+        for (TKernelMode mode : {kmDynamic, kmTableNearest, kmTableLinear}) {
+            sampler->SetKernelMode(mode);
+            for (const auto& [x, y] : {std::pair{0.0, 0.0}, {-1e-44, 3.5}, {1e-40, 2.0},
+                                       {3.25, 7.75}, {-0.5, 15.999}, {1e-300, -1e-300}})
+                ASSERT_EQ(sampler->GetSampleFloat(x, y), kFlat)
+                    << "mode " << mode << " at " << x << "," << y;
         }
     }
 }

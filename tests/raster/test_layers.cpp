@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -151,6 +152,75 @@ TEST_F(LayerRouting, ListenerFreedWhileCapturedLeavesNoDanglingPointer) {
     EXPECT_EQ(c.MouseListener(), nullptr);
     EXPECT_EQ(c.Count(), 0);
     b->Free();
+}
+
+// A layer whose mouse handlers run `then` after logging: a click that closes what holds it.
+class TClosingLayer : public TBoxLayer {
+    FW_CLASS(TClosingLayer, TBoxLayer)
+public:
+    explicit TClosingLayer(TLayerCollection* c) : TBoxLayer(c) {}
+    std::string on;
+    std::function<void()> then;
+    void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+        TBoxLayer::MouseDown(b, s, x, y);
+        Run("down");
+    }
+    void MouseMove(TShiftState s, int x, int y) override {
+        TBoxLayer::MouseMove(s, x, y);
+        Run("move");
+    }
+    void MouseUp(TMouseButton b, TShiftState s, int x, int y) override {
+        TBoxLayer::MouseUp(b, s, x, y);
+        Run("up");
+    }
+
+private:
+    void Run(const char* event) {
+        // A copy runs: the handler may free the layer, its members with it.
+        if (on == event && then) {
+            const std::function<void()> run = then;
+            run();
+        }
+    }
+};
+
+// A layer's mouse handler that frees the collection which routed the event, or the layer itself:
+// the routing touches nothing of what is gone and answers no layer (the sanitizers watch).
+// (Before, a mouse-up that freed the collection read its listener after the collection's end.)
+TEST_F(LayerRouting, AHandlerThatFreesTheCollectionOrTheLayer) {
+    for (const char* event : {"down", "move", "up"}) {
+        for (bool collection : {true, false}) {
+            SCOPED_TRACE(std::string(event) + (collection ? ": the collection" : ": the layer"));
+            auto* c = new TLayerCollection();
+            auto* layer = static_cast<TClosingLayer*>(c->Add(TLayerClass::Of<TClosingLayer>()));
+            layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
+            layer->on = event;
+            layer->then = [&] {
+                if (collection) {
+                    delete c;
+                    c = nullptr;
+                } else {
+                    layer->Free();
+                }
+            };
+            TCustomLayer* answered = reinterpret_cast<TCustomLayer*>(1);
+            if (std::string(event) == "down") {
+                answered = c->MouseDown(mbLeft, {}, 5, 5);
+            } else if (std::string(event) == "move") {
+                answered = c->MouseMove({}, 5, 5);
+            } else {
+                c->MouseDown(mbLeft, {}, 5, 5);
+                answered = c->MouseUp(mbLeft, {}, 5, 5);
+            }
+            EXPECT_EQ(answered, nullptr);
+            if (c != nullptr) {
+                EXPECT_EQ(c->Count(), 0);
+                EXPECT_EQ(c->MouseListener(), nullptr);
+                EXPECT_EQ(c->MouseUp(mbLeft, {}, 5, 5), nullptr);
+                delete c;
+            }
+        }
+    }
 }
 
 // Records the collection's notifications as text.

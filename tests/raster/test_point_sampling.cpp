@@ -157,6 +157,52 @@ TEST(PointSampling, ATableTooLargeForTheKernelOfItsDayIsRefusedWhenMade) {
     EXPECT_THROW(sampler->GetSampleFloat(3, 3), EBitmapException);
 }
 
+// A footprint wider than the bitmap reads each pixel once, with the weights of every tap that
+// wraps onto it added: the work of a sample is bounded by the bitmap, not by the kernel, and the
+// colour is the one every tap gives. (Before, a Lanczos of width 4000 on a 64 x 64 bitmap read
+// 64 million pixels per sample, about a quarter of a second.)
+TEST(PointSampling, AFootprintWiderThanTheBitmapReadsEachPixelOnce) {
+    raster::Startup();
+    struct Case {
+        int w, h;
+        float width;
+        TPixelAccessMode access;
+    };
+    for (const Case& c : {Case{8, 6, 40, pamWrap}, Case{8, 6, 40, pamSafe}, Case{5, 7, 3, pamWrap},
+                          Case{64, 64, 4000, pamWrap}, Case{64, 64, 4000, pamSafe}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " width " +
+                     std::to_string(c.width) + " access " + std::to_string(c.access));
+        auto bitmap = Smooth(c.w, c.h);
+        bitmap->SetWrapMode(wmRepeat);
+        bitmap->SetResamplerClassName("TKernelResampler");
+        auto* sampler = dynamic_cast<TKernelResampler*>(bitmap->Resampler());
+        ASSERT_NE(sampler, nullptr);
+        sampler->SetKernelClassName("TLanczosKernel");
+        dynamic_cast<TWindowedSincKernel*>(sampler->Kernel())->SetWidth(c.width);
+        sampler->SetPixelAccessMode(c.access);
+        std::mt19937 rng(7);
+        for (int n = 0; n < (c.width > 100 ? 3 : 20); ++n) {
+            const double x = (rng() % (c.w * 100)) / 100.0, y = (rng() % (c.h * 100)) / 100.0;
+            const TColor32 got = sampler->GetSampleFloat(x, y);
+            EXPECT_LE(sampler->SampledPixels(), static_cast<std::size_t>(c.w * c.h));
+            if (c.width > 100)
+                continue; // the reference would take as long as the fault
+            for (int k = 0; k < 4; ++k) {
+                const double want =
+                    c.access == pamWrap
+                        ? Reference(*bitmap, *sampler->Kernel(), x, y, k,
+                                    [&](int& px, int& py) {
+                                        px = ((px % c.w) + c.w) % c.w;
+                                        py = ((py % c.h) + c.h) % c.h;
+                                    })
+                        : -1;
+                if (want >= 0)
+                    EXPECT_NEAR(Channel(got, k), want, 2) << x << "," << y << " channel " << k;
+            }
+        }
+    }
+}
+
 TEST(PointSampling, TheEdgesByAccessMode) {
     raster::Startup();
     auto bitmap = Smooth(10, 8);

@@ -187,6 +187,62 @@ TEST(ScaledResamplers, BothPassOrdersGiveTheSamePixels) {
             ASSERT_EQ(column.Pixel(x, y), row.Pixel(y, x)) << x << "," << y;
 }
 
+// The order of the passes is chosen by the work each would take: a strip made a column, and a
+// column made a strip, each read at most 16 weighted pixels per pixel read or written (the other
+// order would read about a thousand).
+TEST(ScaledResamplers, ThePassOrderKeepsTheWorkNearThePixels) {
+    auto kernel = MakeKernel("TLanczosKernel");
+    struct Case {
+        const char* what;
+        int sw, sh, dw, dh;
+    };
+    for (const Case& c : {Case{"strip to column", 3000, 2, 30, 600},
+                          Case{"column to strip", 2, 3000, 600, 30}}) {
+        SCOPED_TRACE(c.what);
+        auto src = Source(c.sw, c.sh, 4);
+        TBitmap32 dst(new THeapStorage);
+        dst.SetSize(c.dw, c.dh);
+        KernelResample(&dst, dst.WholeRect(), dst.WholeRect(), src.get(), src->WholeRect(),
+                       *kernel, dmOpaque, {});
+        const std::int64_t pixels = std::int64_t{c.sw} * c.sh + std::int64_t{c.dw} * c.dh;
+        EXPECT_GT(LastKernelResampleWork(), 0);
+        EXPECT_LE(LastKernelResampleWork(), 16 * pixels);
+    }
+}
+
+// Within one bitmap, with what is written over what is read, the result is that of the same
+// resample from a separate copy of the source, whichever order of passes is the cheaper: a strip
+// made a column over itself, the reverse, and a rectangle resampled onto a shifted copy of itself.
+// (Before, the rows-first order read rows it had already written, and the result depended on
+// which order was cheaper.)
+TEST(ScaledResamplers, InPlaceTheResultIsThatOfASeparateSource) {
+    struct Case {
+        const char* what;
+        TRect from, to;
+    };
+    for (const char* name : {"TLanczosKernel", "TLinearKernel"}) {
+        auto kernel = MakeKernel(name);
+        for (const Case& c : {Case{"strip to column", {0, 0, 300, 100}, {0, 0, 30, 300}},
+                              Case{"column to strip", {0, 0, 30, 300}, {0, 0, 300, 100}},
+                              Case{"shifted, enlarged", {10, 10, 110, 90}, {20, 5, 260, 200}},
+                              Case{"shifted, reduced", {40, 30, 300, 300}, {0, 0, 130, 140}}}) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            auto inPlace = Source(300, 300, 6);
+            auto original = Source(300, 300, 6);
+            TBitmap32 separate(new THeapStorage);
+            separate.SetSize(300, 300);
+            original->CopyMapTo(&separate);
+            KernelResample(inPlace.get(), c.to, inPlace->WholeRect(), inPlace.get(), c.from,
+                           *kernel, dmOpaque, {});
+            KernelResample(&separate, c.to, separate.WholeRect(), original.get(), c.from, *kernel,
+                           dmOpaque, {});
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 300; ++x)
+                    ASSERT_EQ(inPlace->Pixel(x, y), separate.Pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
 // A sub-rectangle of the source drawn with a clip: the pixels inside the clip are those of the
 // same drawing without it, and nothing outside the clip is touched.
 TEST(ScaledResamplers, SubRectanglesAndClipsChangeOnlyWhatTheyCover) {

@@ -11,6 +11,7 @@
 #include "BitmapTestSupport.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
+#include "raster/Kernels.h"
 #include "raster/Resamplers.h"
 #include "raster/Transfer.h"
 #include "raster/Blend.h"
@@ -183,6 +184,47 @@ TEST_F(Transfer, AHandlerThatSwitchesTheResamplerAsItIsAnnouncedIsReportedForThe
     b->OnChange = nullptr;
     EXPECT_EQ(gReportedFor, "TBitmap32");
     EXPECT_EQ(b->ResamplerClassName(), "TLinearResampler");
+}
+
+// A resampler's properties assigned to the bitmap's own: the N-th change handler of the bitmap
+// switches its resampler class, which frees the resampler being assigned (and its kernel, in the
+// middle of its own copy); the copy stops there, and nothing of either is written after (ASan
+// watches). (Before, the copy went on writing into the freed resampler.)
+struct SwitchingAtChange {
+    TBitmap32* bitmap = nullptr;
+    int at = 0;
+    int changes = 0;
+    void Changed(TObject*) {
+        if (++changes == at)
+            bitmap->SetResamplerClassName("TNearestResampler");
+    }
+};
+
+TEST_F(Transfer, AnAssignWhoseHandlerSwitchesTheResamplerStopsThere) {
+    Owned from;
+    from->SetResamplerClassName("TKernelResampler");
+    auto* source = dynamic_cast<TKernelResampler*>(from->Resampler());
+    ASSERT_NE(source, nullptr);
+    source->SetPixelAccessMode(pamWrap);
+    source->SetKernelClassName("TLanczosKernel");
+    dynamic_cast<TWindowedSincKernel*>(source->Kernel())->SetWidth(5);
+    source->SetKernelMode(kmTableLinear);
+    source->SetTableSize(64);
+    for (int at = 1; at <= 8; ++at) {
+        SCOPED_TRACE(at);
+        Owned b;
+        b->SetSize(4, 4);
+        b->SetResamplerClassName("TKernelResampler");
+        SwitchingAtChange handler{b.b, at};
+        b->OnChange = TNotifyEvent(&handler, &SwitchingAtChange::Changed);
+        b->Resampler()->Assign(source);
+        b->OnChange = nullptr;
+        if (handler.changes >= at)
+            EXPECT_EQ(b->ResamplerClassName(), "TNearestResampler");
+        else
+            EXPECT_EQ(dynamic_cast<TKernelResampler*>(b->Resampler())->TableSize(), 64)
+                << "no switch: every property copied";
+    }
 }
 
 TEST_F(Transfer, ValidationAndNotification) {
