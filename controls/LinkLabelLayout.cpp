@@ -283,6 +283,8 @@ void TDefaultRenderer::RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaN
                          isRoot ? 0 : Area->Origin.Y);
     handler_ = &handler;
     layoutSteps_ = 0;
+    // Walks of the tree that anything of the layout asks for count too, where they visit.
+    const std::size_t visitsBefore = LinkNodeVisits();
     try {
         DrawArea(Area, Area->AreaStyles(), Area->AreaColor());
         handler.EmptyBuffer();
@@ -290,7 +292,7 @@ void TDefaultRenderer::RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaN
         handler_ = nullptr;
         throw;
     }
-    layoutSteps_ += handler.Steps();
+    layoutSteps_ += handler.Steps() + (LinkNodeVisits() - visitsBefore);
     textHeight_ = handler.TextHeight();
     handler_ = nullptr;
 }

@@ -158,8 +158,9 @@ public:
     void DrawTree(ITextCanvas* Canvas, const TRect& Rect, TNodeTree* Tree) override;
     void RedrawArea(ITextCanvas* Canvas, const TRect& Rect, TAreaNode* Area) override;
     int TextHeight() const override { return textHeight_; }
-    // The work of the last layout, in nodes walked and in the text handler's steps: it grows
-    // with the caption's length, however deeply its areas nest.
+    // The work of the last layout: the nodes it walked, those any walk of the tree visited for
+    // it, and the text handler's steps (each element drawn, each area watched, each observer
+    // looked at). It grows with the caption's length, however deeply its areas nest.
     std::size_t LayoutSteps() const noexcept { return layoutSteps_; }
 
     void AreaStartsAt(int X, int Y, TAreaNode* Area) override;

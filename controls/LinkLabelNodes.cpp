@@ -62,6 +62,8 @@ namespace {
 
 // Visits the nodes below Start in document order. Visit answers whether to go on and, through
 // Enter, whether to walk into a parent node it was given.
+thread_local std::size_t tNodeVisits = 0;
+
 template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
     struct Level {
         const TParentNode* parent;
@@ -75,6 +77,7 @@ template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
             continue;
         }
         TNode* node = level.parent->Children()[level.next++];
+        ++tNodeVisits;
         bool enter = true;
         if (!visit(node, enter))
             return;
@@ -85,6 +88,10 @@ template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
 }
 
 } // namespace
+
+std::size_t LinkNodeVisits() noexcept {
+    return tNodeVisits;
+}
 
 int TNode::GetNodeType() const {
     const std::type_info& t = typeid(*this);

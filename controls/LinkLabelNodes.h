@@ -127,6 +127,11 @@ private:
     std::size_t index_ = 0;
 };
 
+// The nodes the calling thread's walks below a node (FirstNodeOfClass, OutermostNodesOfClass,
+// moving a subtree to another root) have visited so far: the work a layout asks of the tree,
+// counted where it is done.
+std::size_t LinkNodeVisits() noexcept;
+
 class TParentNode : public TNode {
 public:
     ~TParentNode() override;

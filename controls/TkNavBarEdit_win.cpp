@@ -58,17 +58,19 @@ void TTkCustomNavBar::EditAccepted(TObject* Item) {
         return;
     std::string text = editor_->Text();
     bool allow = true;
-    // The handler may free the bar, and the item with it: the caption is then nobody's.
+    // The handler may free the bar, and the item with it, or delete just the item (whose going
+    // takes it from the editor): the caption is then nobody's.
     TAliveScope alive(DestroyedSlot());
+    auto stillHeld = [&] { return !alive.Dead() && editor_->Item() == Item; };
     if (auto* button = dynamic_cast<TTkNavBarButton*>(Item)) {
         if (OnEditButton)
             OnEditButton(this, text, button->Index(), allow);
-        if (allow && !alive.Dead())
+        if (allow && stillHeld())
             button->SetCaption(text);
     } else if (auto* page = dynamic_cast<TTkNavBarPage*>(Item)) {
         if (OnEditPage)
             OnEditPage(this, text, page->Index(), allow);
-        if (allow && !alive.Dead())
+        if (allow && stillHeld())
             page->SetCaption(text);
     }
 }

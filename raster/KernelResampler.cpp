@@ -116,7 +116,6 @@ void TKernelResampler::Resample(TBitmap32* dst, const TRect& dstRect, const TRec
 // The point sampling: weights per axis, from the kernel or from its table.
 
 void TKernelResampler::PrepareSampling() {
-    TBitmap32Resampler::PrepareSampling();
     const double width = std::ceil(double(kernel_->GetWidth()));
     // The footprint of a point: a kernel too wide for one (from form data) is refused here.
     if (!(width >= 0 && width < 4096))

@@ -14,10 +14,6 @@ TLinearResampler::~TLinearResampler() {
     linearKernel_->Free();
 }
 
-void TLinearResampler::PrepareSampling() {
-    TBitmap32Resampler::PrepareSampling();
-}
-
 TColor32 TLinearResampler::GetSampleFixed(TFixed x, TFixed y) {
     if (bitmap_ == nullptr)
         throw EBitmapException("Resampler bitmap is nil");

@@ -8,10 +8,6 @@ TNearestResampler::TNearestResampler(TBitmap32* bitmap) : TBitmap32Resampler(bit
     transformerClass_ = TNearestTransformer::StaticClass();
 }
 
-void TNearestResampler::PrepareSampling() {
-    TBitmap32Resampler::PrepareSampling();
-}
-
 TColor32 TNearestResampler::Get(int x, int y) const {
     // Made without a bitmap, the resampler has nothing to read.
     if (bitmap_ == nullptr)

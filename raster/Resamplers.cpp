@@ -19,10 +19,8 @@ const TEnumType kPixelAccessModeType(kPixelAccessModeNames);
 
 TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap)
     : bitmap_(bitmap), transformerClass_(TTransformer::StaticClass()) {
-    if (bitmap_ != nullptr) {
-        clipRect_ = bitmap_->ClipRect();
+    if (bitmap_ != nullptr)
         bitmap_->InstallResampler(this);
-    }
 }
 
 TBitmap32Resampler::~TBitmap32Resampler() {
@@ -68,11 +66,6 @@ void TBitmap32Resampler::Changed() {
 
 TRect TBitmap32Resampler::GetSampleBounds() {
     return bitmap_ != nullptr ? bitmap_->ClipRect() : TRect{};
-}
-
-void TBitmap32Resampler::PrepareSampling() {
-    if (bitmap_ != nullptr)
-        clipRect_ = bitmap_->ClipRect();
 }
 
 void TBitmap32Resampler::SetPixelAccessMode(TPixelAccessMode mode) {

@@ -40,10 +40,9 @@ public:
     // yet of its final class, and a handler that samples through it would reach the base.
     void AfterConstruction() override;
     bool HasBounds() override { return true; }
-    // The bitmap's clip rect.
+    // The bitmap's clip rect, as it is when asked: a bitmap may be resized or clipped between
+    // the preparation and a sample, so nothing of it is kept.
     TRect GetSampleBounds() override;
-    // Takes a copy of the bitmap's clip rect.
-    void PrepareSampling() override;
 
     TBitmap32* Bitmap() const noexcept { return bitmap_; }
     // The transformer class that samples through this resampler best: TTransformer, and
@@ -54,7 +53,6 @@ public:
 
 protected:
     TBitmap32* bitmap_;
-    TRect clipRect_;
     TClass transformerClass_;
     TPixelAccessMode pixelAccessMode_ = pamSafe;
 
@@ -69,8 +67,6 @@ class TNearestResampler : public TBitmap32Resampler {
 public:
     explicit TNearestResampler(TBitmap32* bitmap);
 
-    // Picks the pixel getter from PixelAccessMode: Pixel, PixelClipped or PixelWrapped.
-    void PrepareSampling() override;
     TColor32 GetSampleInt(int x, int y) override;
     TColor32 GetSampleFixed(TFixed x, TFixed y) override;
     TColor32 GetSampleFloat(double x, double y) override;
@@ -96,7 +92,6 @@ public:
     explicit TLinearResampler(TBitmap32* bitmap);
     ~TLinearResampler() override;
 
-    void PrepareSampling() override;
     TColor32 GetSampleFixed(TFixed x, TFixed y) override;
     TColor32 GetSampleFloat(double x, double y) override;
     double Width() override { return 1.0; }

@@ -250,9 +250,12 @@ TEST(LinkLabelLayout, AnAreaStartsAtItsFirstTextHoweverDeeplyNested) {
 }
 
 // The layout's work grows with the caption, whatever its shape: doubling a caption of nested
-// areas, of empty areas between words, of links or of plain words at most doubles the steps, and
-// a caption never costs more than a few steps per character. (A time limit let a quadratic
-// layout through: it took 74 s, under the test's time-out.)
+// areas, of empty areas between words, of areas inside one long word, of links or of plain words
+// at most doubles the steps, and a caption never costs more than a few steps per character. The
+// steps are counted where the work is done: each node any walk of the tree visits, each element
+// drawn, each area watched and each observer looked at. (A time limit let a quadratic layout
+// through: it took 74 s, under the test's time-out; and counters of what the code reported let
+// the walk for an area's first text and the scan of every waiting observer through.)
 TEST(LinkLabelLayout, TheWorkGrowsLinearlyWithTheCaption) {
     struct Shape {
         const char* what;
@@ -263,6 +266,7 @@ TEST(LinkLabelLayout, TheWorkGrowsLinearlyWithTheCaption) {
         {"nested and closed",
          [](int n) { return "x" + Repeat("<B>", n) + "y" + Repeat("</B>", n); }},
         {"empty areas", [](int n) { return Repeat("a<B></B>", n); }},
+        {"areas within one word", [](int n) { return Repeat("a<B>b</B>", n); }},
         {"links", [](int n) { return Repeat("<A>go</A> ", n); }},
         {"words", [](int n) { return Repeat("word ", n); }},
     };

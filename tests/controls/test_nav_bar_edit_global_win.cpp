@@ -217,6 +217,54 @@ TEST_F(NavBarEditTest, AHandlerMayFreeTheBarOrItsForm) {
         }
 }
 
+// The accept handler deletes just the item being renamed (a button, or a page with its buttons):
+// the caption goes nowhere, the other items keep theirs, and the editor holds nothing. Freed
+// memory is filled at once, so a write into the freed item faults. (Before, the caption was
+// written into the freed item.)
+TEST_F(NavBarEditTest, AnAcceptHandlerThatDeletesTheItemBeingRenamed) {
+    for (const bool page : {false, true}) {
+        SCOPED_TRACE(page ? "a page" : "a button");
+        if (form == nullptr) {
+            form = Create<TForm>(Application);
+            form->SetBounds(100, 100, 420, 320);
+        }
+        TTkNavBar* bar = Bar();
+        ShowForm();
+        TFreer freer;
+        TTkNavBarPage* second = bar->Pages()->Items(1);
+        TTkNavBarButton* sent = bar->Pages()->Items(0)->Buttons()->Items(1);
+        if (page) {
+            freer.target = second;
+            bar->OnEditPage = TNavBarEditCaption(&freer, &TFreer::Edit);
+            bar->EditPage(second);
+        } else {
+            freer.target = sent;
+            bar->OnEditButton = TNavBarEditCaption(&freer, &TFreer::Edit);
+            bar->EditButton(sent);
+        }
+        RunFor(100);
+        ASSERT_TRUE(bar->Editor()->Visible());
+        Type("X");
+        mouse_input::Key(VK_RETURN);
+        RunUntil([&] { return freer.calls > 0; }, 2000);
+        RunFor(100);
+        EXPECT_EQ(freer.calls, 1);
+        EXPECT_EQ(bar->Editor()->Item(), nullptr);
+        EXPECT_FALSE(bar->Editor()->Visible());
+        std::vector<std::string> captions;
+        for (int p = 0; p < bar->Pages()->Count(); ++p) {
+            captions.push_back(bar->Pages()->Items(p)->Caption());
+            for (int b = 0; b < bar->Pages()->Items(p)->Buttons()->Count(); ++b)
+                captions.push_back(bar->Pages()->Items(p)->Buttons()->Items(b)->Caption());
+        }
+        EXPECT_EQ(captions, page ? (std::vector<std::string>{"Mail", "Inbox", "Sent", "Drafts"})
+                                 : (std::vector<std::string>{"Mail", "Inbox", "Drafts", "Notes",
+                                                             "Inbox", "Sent", "Drafts"}));
+        form->Free();
+        form = nullptr;
+    }
+}
+
 TEST_F(NavBarEditTest, DISABLED_ShowcaseEditing) {
     form->SetBounds(40, 40, 300, 300);
     TTkNavBar* bar = Bar();
