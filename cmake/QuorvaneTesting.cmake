@@ -68,6 +68,17 @@ function(_quorvane_check_shared_state name sources)
   endforeach()
 endfunction()
 
+# quorvane_add_gtest_run(TEST_NAME TARGET [ARGS...])
+# A ctest entry that runs a GoogleTest program and passes only when the program says that every
+# test it holds ran and passed (tools/lib/gtest-verdict), not merely on its exit code; Windows
+# programs run through the Wine bed (and a cross build's programs through its emulator).
+function(quorvane_add_gtest_run test target)
+  set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_test(NAME ${test}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tools/lib/gtest-verdict ${runner} $<TARGET_FILE:${target}>
+            ${ARGN})
+endfunction()
+
 # quorvane_add_test(NAME n SOURCES f... LIBS l... LABELS a...
 #                   [WINDOWS_ONLY] [GLOBAL] [E2E] [NO_MAIN] [TIMEOUT s] [ARGS a...])
 # One GoogleTest executable and one ctest entry. GLOBAL tests touch state that one wineserver shares
@@ -91,7 +102,7 @@ function(quorvane_add_test)
     # needed, and links them no more.
     target_link_libraries(${T_NAME} PRIVATE comctl32)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+  quorvane_add_gtest_run(${T_NAME} ${T_NAME} ${T_ARGS})
   set(labels ${T_LABELS})
   if(WIN32)
     list(APPEND labels windows)

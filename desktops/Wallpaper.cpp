@@ -32,7 +32,7 @@ int NumberOf(TSettingsStore& store, const char* name) {
 
 } // namespace
 
-TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store) {
+TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw) {
     // Each value on its own: a fresh profile has "Wallpaper" but no style values, and others
     // keep the styles as numbers; neither may cost the user's own picture.
     TSystemWallpaper system;
@@ -47,6 +47,8 @@ TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store) {
         converted = TextOf(store, "ConvertedWallpaper");
     }
     Guarded([&] { store.CloseKey(); });
+    if (raw != nullptr)
+        *raw = wallpaper;
     // An empty "Wallpaper" is a removed wallpaper, whatever an old conversion left behind.
     system.File = !wallpaper.empty() && wallpaper == original ? converted : wallpaper;
     system.Style = GetWPStyle(system.WallpaperStyle, system.TileWallpaper);
@@ -414,10 +416,10 @@ TWallpaperChoice TWallpaperPage::OwnChoice() const {
     return c;
 }
 
-void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
+bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
                     TWallpaperSystem& system) {
     if (!choice.None && system.SetThroughShell(choice.File, ShellStyleOf(choice)))
-        return;
+        return true;
     // No wallpaper, or no shell to take it: the user's profile and the system parameter. A
     // registry that cannot be written still gets the system told.
     try {
@@ -444,6 +446,7 @@ void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
         }
     }
     system.SetThroughSystem(choice.None ? std::string() : choice.File);
+    return false;
 }
 
 TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store, bool* adopted) {
@@ -486,9 +489,19 @@ void PutOnScreen(TWallpaperPage& page, const TWallpaperChoice& choice,
                  const TSystemWallpaper& profile, TSettingsStore& store, TWallpaperSystem& system) {
     // Told before the screen changes: a program killed in between leaves the profile naming
     // either picture, and neither is then taken for the user's choice at the next start.
-    RememberPlaced(store, page.Placing, "PlacingWallpaper", IntendedProfile(choice, profile));
-    ApplyWallpaper(choice, store, system);
-    RememberPlaced(store, page.Placed, "PlacedWallpaper", ReadSystemWallpaper(store));
+    const TSystemWallpaper intended = IntendedProfile(choice, profile);
+    RememberPlaced(store, page.Placing, "PlacingWallpaper", intended);
+    const bool throughShell = ApplyWallpaper(choice, store, system);
+    // The shell may store another name than the one it was handed (a converted copy): what it
+    // stored is the program's picture. The system parameter stores the name and the position the
+    // program wrote; a profile naming others right after holds a change made in between, which
+    // stays the user's.
+    std::string raw;
+    const TSystemWallpaper after = ReadSystemWallpaper(store, &raw);
+    const bool ours = throughShell || (raw == (choice.None ? std::string() : choice.File) &&
+                                       after.WallpaperStyle == intended.WallpaperStyle &&
+                                       after.TileWallpaper == intended.TileWallpaper);
+    RememberPlaced(store, page.Placed, "PlacedWallpaper", ours ? after : intended);
 }
 
 } // namespace

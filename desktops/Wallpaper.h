@@ -32,7 +32,8 @@ struct TSystemWallpaper {
 // is read on its own, as text, expanded text or a number, whichever the profile holds; one that
 // is missing or cannot be read as a number reads as "" (a style as 0) and takes nothing else with
 // it; a missing key reads as no wallpaper.
-TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store);
+// `raw`, when given, receives "Wallpaper" as the profile holds it.
+TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw = nullptr);
 
 // What the settings key remembers of the wallpaper: the user's own ("OwnWallpaper",
 // "OwnWallpaperStyle", "OwnTileWallpaper") and what the program last put on the screen, as the
@@ -183,7 +184,8 @@ public:
 // user's own, with the profile's position values as they were), then the system told with an
 // empty name. A file: the shell first; where it cannot, the style values for
 // the position (the user's own: as the profile held them), then the system told with the file.
-void ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
+// True when the shell took it.
+bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
                     TWallpaperSystem& system);
 
 // Takes a profile that no longer names what the program last put on the screen as the user's

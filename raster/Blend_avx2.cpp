@@ -73,6 +73,10 @@ RASTER_AVX2_CODE void BlendRow(const TColor32* src, TColor32* dst, int count) {
         const __m256i w = _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, opaqueAlpha));
         Store(dst + i, MixPixels(s, _mm256_srli_epi16(s, 8), Load(dst + i), w));
     }
+    // The upper halves cleared before any SSE code runs, here and in the caller: the compiler
+    // emits this only when it optimises, and SSE code after dirty upper halves runs many times
+    // slower on some processors.
+    _mm256_zeroupper();
     if (i < count) {
         Sse2Forms::BlendRow(src + i, dst + i, count - i);
     }
@@ -95,6 +99,7 @@ RASTER_AVX2_CODE void BlendRowMaster(const TColor32* src, TColor32* dst, int cou
             _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_add_epi16(AlphaLanes(s), one), master), 8);
         Store(dst + i, MixPixels(s, _mm256_srli_epi16(s, 8), Load(dst + i), w));
     }
+    _mm256_zeroupper(); // as in BlendRow
     if (i < count) {
         Sse2Forms::BlendRowMaster(src + i, dst + i, count - i, m);
     }

@@ -7,6 +7,16 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+/* On 64-bit Windows setjmp records its frame, and longjmp then unwinds every frame between the
+   error and the guard through their unwind data; libjpeg is built without any (its errors leave
+   it only by these jumps), and an unwind through it overflows the stack. Nothing between the
+   jump and its guard needs unwinding (C code without cleanups), so the jump goes without. */
+#if defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64))
+#define QV_SETJMP(buf) _setjmp((buf), NULL)
+#else
+#define QV_SETJMP(buf) setjmp(buf)
+#endif
+
 /* The error manager: libjpeg's default one prints to stderr and calls exit().
    This one formats the message into the caller's buffer and jumps back to the
    entry point, which destroys the decompressor and returns a status. */
@@ -137,7 +147,7 @@ int qv_jpeg_read_header(const unsigned char* data, size_t size, QvJpegHeader* he
     Guard guard;
     Prepare(&cinfo, &guard, message, message_size);
     memset(header, 0, sizeof *header);
-    if (setjmp(guard.jump)) {
+    if (QV_SETJMP(guard.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return guard.status;
     }
@@ -189,7 +199,7 @@ int qv_jpeg_decode(const unsigned char* data, size_t size, unsigned scale_denom,
     JSAMPARRAY row;
     Prepare(&cinfo, &guard, message, message_size);
     guard.max_scans = max_scans;
-    if (setjmp(guard.jump)) {
+    if (QV_SETJMP(guard.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return guard.status;
     }

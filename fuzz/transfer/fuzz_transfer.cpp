@@ -1,9 +1,11 @@
 // Fuzz target for the transfer: random source and destination sizes, rectangles and clips (now
-// and then across the whole int range), each resampler with a kernel of any parameters and an
-// access mode, every combine mode, self-transfers; then point samples (the unchecked access only
-// inside the bitmap), with the kernel mode, table size, kernel, its parameters, the resampler's
-// class, the bitmap's size or its clip changed between preparing and sampling. Any input ends in
-// a drawing or in the library's own exceptions, never in a read or write outside the pixels.
+// and then across the whole int range), each resampler with a kernel of any parameters (its
+// accepted edges among them) and an access mode, every combine mode, self-transfers (in place,
+// overlapping); then point samples through kernels of any accepted width, at and next to their
+// centres too (the unchecked access only inside the bitmap), with the kernel mode, table size,
+// kernel, its parameters, the resampler's class, the bitmap's size or its clip changed between
+// preparing and sampling. Any input ends in a drawing or in the library's own exceptions, never
+// in a read or write outside the pixels, a NaN weight or an overflowing sum.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,9 +84,15 @@ TRect HugeRect(TReader& in) {
     return {l, t, r, b};
 }
 
-// Any float a form could hold: small, large, negative, zero, not finite, huge, tiny.
+// Any float a form could hold: small, large, negative, zero, not finite, huge, tiny, and the
+// edges the kernels accept (the smallest Sinsh coefficient and just beyond it either way).
 float AnyFloat(TReader& in) {
-    switch (in.Byte() % 8) {
+    switch (in.Byte() % 10) {
+    case 8:
+        return kMinSinshCoeff * (1.0f + static_cast<float>(in.Int(-4, 4)) * 1e-6f) *
+               (in.Bit() ? 1 : -1);
+    case 9:
+        return static_cast<float>(in.Int(1, 100)) / 1000; // 0.001 to 0.1
     case 6:
         return (in.Bit() ? 1e12f : -1e9f) * static_cast<float>(in.Int(1, 1000));
     case 7:
@@ -165,11 +173,11 @@ void Sample(TBitmap32& b, TReader& in) {
     b.SetWrapMode(static_cast<TWrapMode>(in.Byte() % 3));
     r->PrepareSampling();
     ChangeAfterPreparing(b, in);
-    // The resampler may be another one now; a point's footprint grows with the square of the
-    // kernel's width, so very wide kernels are left to the transfer.
+    // The resampler may be another one now. A point reads each pixel of its footprint once,
+    // however wide the kernel, so every width a kernel accepts is sampled.
     r = b.Resampler();
     access = dynamic_cast<TBitmap32Resampler*>(r);
-    if (access == nullptr || !(r->Width() <= 16))
+    if (access == nullptr)
         return;
     access->SetPixelAccessMode(mode);
     for (int n = 0; n < 8; ++n) {
@@ -180,9 +188,14 @@ void Sample(TBitmap32& b, TReader& in) {
                 break;
             x = reach + in.Int(0, (b.Width() - 2 * reach - 1) * 16) / 16.0;
             y = reach + in.Int(0, (b.Height() - 2 * reach - 1) * 16) / 16.0;
-        } else if (in.Byte() % 8 == 0) {
+        } else if (const std::uint32_t kind = in.Byte() % 8; kind == 0) {
             x = AnyInt(in) + in.Byte() / 256.0;
             y = AnyInt(in) + in.Byte() / 256.0;
+        } else if (kind == 1) {
+            // At a kernel's centre and next to it: 0, denormals, the smallest normal doubles.
+            const double tiny[] = {0.0, 1e-44, -1e-44, 1e-310, -1e-310, 1e-300, -0.0};
+            x = in.Int(0, b.Width()) + tiny[in.Byte() % 7];
+            y = in.Int(0, b.Height()) + tiny[in.Byte() % 7];
         } else {
             x = in.Int(-40000, 40000) / 16.0;
             y = in.Int(-40000, 40000) / 16.0;

@@ -205,6 +205,18 @@ struct FakeSystem : TWallpaperSystem {
     }
 };
 
+// The system parameter as Windows keeps it: the file it is told is the profile's "Wallpaper".
+struct ProfileSystem : FakeSystem {
+    explicit ProfileSystem(TFakeSettingsStore& store) : store_(store) {}
+    void SetThroughSystem(const std::string& file) override {
+        FakeSystem::SetThroughSystem(file);
+        store_.Put(kDesktopKey, "Wallpaper", file);
+    }
+
+private:
+    TFakeSettingsStore& store_;
+};
+
 TEST(Wallpaper, AChoiceReachesTheScreen) {
     TFakeSettingsStore store;
     FakeSystem system;
@@ -270,7 +282,7 @@ TEST(Wallpaper, EveryFileIsHandedToTheShellAsItIs) {
         b.page.ShowPictures();
         EXPECT_EQ(b.pictures.shown[0], "") << "a preview that cannot show it stays empty";
         TFakeSettingsStore store;
-        FakeSystem system;
+        ProfileSystem system(store);
         system.shellWorks = false;
         for (int d : {1, 0, 2, 0})
             ApplyDesktopWallpaper(b.page, d, store, system);
@@ -319,7 +331,7 @@ TEST(Wallpaper, TheUsersOwnPositionIsReadAndGivenBackAsTheProfileHoldsIt) {
         FakeSystem shell;
         ApplyDesktopWallpaper(b.page, 0, store, shell);
         EXPECT_EQ(shell.log.back(), "shell C:\\own.bmp " + std::to_string(c.shell));
-        FakeSystem system;
+        ProfileSystem system(store);
         system.shellWorks = false;
         store.log.clear();
         ApplyDesktopWallpaper(b.page, 1, store, system);
@@ -345,17 +357,6 @@ TEST(Wallpaper, ARemovedWallpaperStaysRemoved) {
     EXPECT_EQ(ReadSystemWallpaper(none).File, "") << "no \"Wallpaper\" at all";
 }
 
-// The system parameter as Windows keeps it: the file it is told is the profile's "Wallpaper".
-struct ProfileSystem : FakeSystem {
-    explicit ProfileSystem(TFakeSettingsStore& store) : store_(store) {}
-    void SetThroughSystem(const std::string& file) override {
-        FakeSystem::SetThroughSystem(file);
-        store_.Put(kDesktopKey, "Wallpaper", file);
-    }
-
-private:
-    TFakeSettingsStore& store_;
-};
 
 // What the program's life leaves in the profile: the screen's wallpaper and the settings key.
 struct LifeBed {
@@ -584,6 +585,43 @@ TEST(Wallpaper, AKillWhileApplyingLeavesNoPictureTakenForTheUsers) {
         b.Start();
         EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\own.bmp") << "from desktop " << from + 1;
         EXPECT_EQ(b.Screen(), "C:\\own.bmp");
+    }
+}
+
+// The user sets a picture just as the program applies one, between the system parameter and the
+// program's reading of the profile: the program does not take the user's picture for its own, and
+// it stays the user's through a kill and the next start, or an exit. (Before, the reading took
+// it for the program's picture, and the next start put the remembered one over it.)
+TEST(Wallpaper, APictureSetWhileTheProgramAppliesOneStaysTheUsers) {
+    struct UserInBetween : ProfileSystem {
+        UserInBetween(TFakeSettingsStore& store, LifeBed& bed) : ProfileSystem(store), bed_(bed) {}
+        bool armed = false;
+        void SetThroughSystem(const std::string& file) override {
+            ProfileSystem::SetThroughSystem(file);
+            if (armed) {
+                armed = false;
+                bed_.UserSets("C:\\Z.bmp", 2, 0);
+            }
+        }
+
+    private:
+        LifeBed& bed_;
+    };
+    for (bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed, then the next start" : "an exit");
+        LifeBed b;
+        b.Start();
+        UserInBetween screen(b.store, b);
+        screen.shellWorks = false;
+        screen.armed = true;
+        ApplyDesktopWallpaper(*b.page, 1, b.store, screen);
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0");
+        if (killed)
+            b.Start();
+        else
+            b.Exit();
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0");
+        EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\Z.bmp");
     }
 }
 

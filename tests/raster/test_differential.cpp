@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #if RASTER_SSE2_FORMS
+#include <cpuid.h>
 #include <xmmintrin.h>
 #endif
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,42 @@ TEST(Avx2Rows, GiveTheMmxResultsOnRandomRows) {
     }
     // Runs up to 24 long, so that whole steps of eight clear or opaque pixels come up.
     ExpectRowsAgree("avx2", kAvx2RowPairs, 90, 8, 24);
+}
+
+// Whether the upper halves of the vector registers are in use (XGETBV 1, bit 2), where the
+// processor tells it; nullopt elsewhere.
+std::optional<bool> UpperHalvesInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 0xD)
+        return std::nullopt;
+    __cpuid_count(0xD, 1, a, b, c, d);
+    if ((a & 4u) == 0)
+        return std::nullopt;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & 4u) != 0;
+}
+
+// The AVX2 rows hand back the vector registers with their upper halves clear, in every build:
+// SSE code after dirty upper halves (the rows' own tail, any caller) runs many times slower on
+// many processors, and the compiler clears them by itself only when it optimises. (Before, the
+// debug builds returned with them in use.)
+TEST(Avx2Rows, ReturnWithTheUpperHalvesClear) {
+    if (!CurrentCpuFeatures().avx2) {
+        GTEST_SKIP() << "this processor or its system has no AVX2";
+    }
+    if (!UpperHalvesInUse().has_value()) {
+        GTEST_SKIP() << "this processor does not tell whether the upper halves are in use";
+    }
+    std::vector<TColor32> src(64, 0x80405060u), dst(64, 0xFF102030u);
+    for (const RowPair& pair : kAvx2RowPairs) {
+        for (int count : {8, 13, 64}) {
+            pair.fast(src.data(), dst.data(), count, 200);
+            const std::optional<bool> inUse = UpperHalvesInUse();
+            ASSERT_TRUE(inUse.has_value());
+            EXPECT_FALSE(*inUse) << pair.name << " of " << count << " pixels";
+        }
+    }
 }
 
 #endif

@@ -45,6 +45,14 @@ protected:
         image->Bitmap()->Changed();
     }
     static COLORREF Source(int x, int y) { return RGB(x * 10, y * 10, 0); }
+    // A new control in place of one a handler freed.
+    void ReplaceFreedImage() {
+        if (image != nullptr)
+            return;
+        image = Create<TImage32>(form);
+        image->SetBounds(10, 10, 40, 30);
+        image->SetParent(form);
+    }
     TImage32* image = nullptr;
 };
 
@@ -376,11 +384,7 @@ struct LayerClosing : TObject {
 TEST_F(Image32Test, ALayersMouseHandlerThatFreesTheControlIsTheLastToTouchIt) {
     for (const char* event : {"down", "move", "up"}) {
         SCOPED_TRACE(event);
-        if (image == nullptr) {
-            image = Create<TImage32>(form);
-            image->SetBounds(10, 10, 40, 30);
-            image->SetParent(form);
-        }
+        ReplaceFreedImage();
         LayerClosing closing;
         closing.image = image;
         TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
@@ -432,11 +436,7 @@ struct StageClosing : TObject {
 TEST_F(Image32Test, APaintStageThatFreesTheControlEndsThePaint) {
     for (bool printed : {false, true}) {
         SCOPED_TRACE(printed ? "WM_PRINTCLIENT" : "WM_PAINT");
-        if (image == nullptr) {
-            image = Create<TImage32>(form);
-            image->SetBounds(10, 10, 40, 30);
-            image->SetParent(form);
-        }
+        ReplaceFreedImage();
         StageClosing closing;
         closing.image = image;
         image->PaintStages()->Add().Kind = psCustom;

@@ -1,0 +1,39 @@
+// A GoogleTest program for the verdict's own test: it passes with one test skipped, and, told so by
+// QV_VERDICT_FIXTURE, fails a test ("fail") or ends in the middle of one with code 0 ("exit0") or
+// 3 ("exit3"), as a program does whose stack overflow or library exit ends it there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string How() {
+    const char* how = std::getenv("QV_VERDICT_FIXTURE");
+    return how == nullptr ? std::string() : std::string(how);
+}
+
+TEST(Verdict, First) {
+    SUCCEED();
+}
+
+TEST(Verdict, Second) {
+    if (How() == "exit0" || How() == "exit3") {
+        std::printf("ending in the middle of a test\n");
+        std::fflush(stdout);
+        std::_Exit(How() == "exit0" ? 0 : 3);
+    }
+    if (How() == "fail")
+        ADD_FAILURE() << "told to fail";
+}
+
+TEST(Verdict, Skipped) {
+    GTEST_SKIP() << "skipped on purpose";
+}
+
+TEST(Verdict, Last) {
+    SUCCEED();
+}
+
+} // namespace
