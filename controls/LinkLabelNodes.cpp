@@ -60,10 +60,10 @@ bool TGraphicTools::RectHoldsPoint(const TRect& r, TPoint p) noexcept {
 
 namespace {
 
-// Visits the nodes below Start in document order. Visit answers whether to go on and, through
-// Enter, whether to walk into a parent node it was given.
 thread_local std::size_t tNodeVisits = 0;
 
+// Visits the nodes below Start in document order. Visit answers whether to go on and, through
+// Enter, whether to walk into a parent node it was given.
 template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
     struct Level {
         const TParentNode* parent;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "framework/core/SysUtils.h"
 
@@ -111,13 +112,29 @@ void RememberPlaced(TSettingsStore& store, std::optional<TSystemWallpaper>& held
     Guarded([&] { store.CloseKey(); });
 }
 
+// The profile as it is now is what both records name.
+void RecordProgramsPicture(TWallpaperMemory& memory, TSettingsStore& store,
+                           const TSystemWallpaper& profile) {
+    RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
+    RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+}
+
 // The user's newer choice becomes the user's own, and, being what the screen shows, the picture
 // the program's records name.
 void Adopt(TWallpaperMemory& memory, TSettingsStore& store, const TSystemWallpaper& profile) {
     memory.Own = profile;
     RememberOwnWallpaper(store, profile);
-    RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
-    RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+    RecordProgramsPicture(memory, store, profile);
+}
+
+// The position values applying `choice` writes: the user's own as the profile held them, a page
+// position as its pair; none for no picture of the page's (the profile's stay as they are).
+std::optional<std::pair<int, int>> PositionOf(const TWallpaperChoice& choice) {
+    if (choice.Own)
+        return std::pair{choice.WallpaperStyle, choice.TileWallpaper};
+    if (choice.None)
+        return std::nullopt;
+    return std::pair{choice.Style == 2 ? 2 : 0, choice.Style == 1 ? 1 : 0};
 }
 
 } // namespace
@@ -153,8 +170,7 @@ TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
     // the profile is taken for the program's picture; otherwise the profile's is the user's own.
     if (flagKnown && !shown) {
         memory.Own = kept;
-        RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
-        RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+        RecordProgramsPicture(memory, store, profile);
     } else {
         Adopt(memory, store, profile);
     }
@@ -424,19 +440,12 @@ bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
     // registry that cannot be written still gets the system told.
     try {
         if (store.OpenKey(kDesktopKey, TSettingsStore::TAccess::WriteCreate)) {
-            if (choice.None) {
-                if (choice.Own) {
-                    store.WriteString("WallpaperStyle", std::to_string(choice.WallpaperStyle));
-                    store.WriteString("TileWallpaper", std::to_string(choice.TileWallpaper));
-                }
-                store.WriteString("Wallpaper", "");
-            } else if (choice.Own) {
-                store.WriteString("WallpaperStyle", std::to_string(choice.WallpaperStyle));
-                store.WriteString("TileWallpaper", std::to_string(choice.TileWallpaper));
-            } else {
-                store.WriteString("WallpaperStyle", choice.Style == 2 ? "2" : "0");
-                store.WriteString("TileWallpaper", choice.Style == 1 ? "1" : "0");
+            if (const auto position = PositionOf(choice)) {
+                store.WriteString("WallpaperStyle", std::to_string(position->first));
+                store.WriteString("TileWallpaper", std::to_string(position->second));
             }
+            if (choice.None)
+                store.WriteString("Wallpaper", "");
             store.CloseKey();
         }
     } catch (...) {
@@ -470,17 +479,9 @@ namespace {
 TSystemWallpaper IntendedProfile(const TWallpaperChoice& choice, const TSystemWallpaper& profile) {
     TSystemWallpaper w;
     w.File = choice.None ? std::string() : choice.File;
-    if (choice.Own) {
-        w.WallpaperStyle = choice.WallpaperStyle;
-        w.TileWallpaper = choice.TileWallpaper;
-    } else if (choice.None) {
-        // No picture: the position values are left as they are.
-        w.WallpaperStyle = profile.WallpaperStyle;
-        w.TileWallpaper = profile.TileWallpaper;
-    } else {
-        w.WallpaperStyle = choice.Style == 2 ? 2 : 0;
-        w.TileWallpaper = choice.Style == 1 ? 1 : 0;
-    }
+    const auto position = PositionOf(choice);
+    w.WallpaperStyle = position ? position->first : profile.WallpaperStyle;
+    w.TileWallpaper = position ? position->second : profile.TileWallpaper;
     w.Style = GetWPStyle(w.WallpaperStyle, w.TileWallpaper);
     return w;
 }

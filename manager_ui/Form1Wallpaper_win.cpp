@@ -94,8 +94,7 @@ public:
     bool Load(int n, const std::string& file) override {
         const std::size_t i = static_cast<std::size_t>(n - 1);
         TImage32* preview = previews_[i];
-        const int width = std::max(1, preview->ClientWidth());
-        const int height = std::max(1, preview->ClientHeight());
+        const int width = Width(preview), height = Height(preview);
         TFileStamp stamp;
         if (!StampOf(file, stamp))
             return false;
@@ -103,30 +102,26 @@ public:
             TBitmap32* other = previews_[m]->Bitmap();
             if (m != i && loaded_[m].File == file && loaded_[m].Stamp == stamp &&
                 other->Width() == width && other->Height() == height) {
-                other->CopyMapTo(preview->Bitmap());
-                preview->Bitmap()->Changed();
+                Show(preview, other);
                 loaded_[i] = loaded_[m];
                 return true;
             }
         }
-        auto picture = std::make_unique<TBitmap32>();
-        auto small = std::make_unique<TBitmap32>();
+        std::unique_ptr<TBitmap32> small;
         try {
+            auto picture = std::make_unique<TBitmap32>();
             if (IsJpegName(file))
                 LoadReducedJpeg(picture.get(), file, width, height);
             else
                 picture->LoadPictureFile(file);
             if (picture->Empty())
                 throw EInvalidGraphic("The picture is empty");
-            small->SetSize(width, height);
-            StretchNearest(small.get(), small->WholeRect(), small->WholeRect(), picture.get(),
-                           picture->WholeRect(), dmOpaque, TPixelCombineEvent());
+            small = AtSize(picture.get(), width, height);
         } catch (...) {
             // A file that cannot be read (or decoded) leaves the preview as it was.
             return false;
         }
-        small->CopyMapTo(preview->Bitmap());
-        preview->Bitmap()->Changed();
+        Show(preview, small.get());
         loaded_[i] = {file, stamp};
         return true;
     }
@@ -135,21 +130,11 @@ public:
         const std::size_t j = static_cast<std::size_t>(from - 1);
         TImage32* preview = previews_[i];
         TBitmap32* source = previews_[j]->Bitmap();
-        const int width = std::max(1, preview->ClientWidth());
-        const int height = std::max(1, preview->ClientHeight());
-        if (source->Width() == width && source->Height() == height) {
-            source->CopyMapTo(preview->Bitmap());
-        } else {
-            // A preview of another size: stretched from the other preview's picture, the file
-            // is not read again.
-            auto small = std::make_unique<TBitmap32>();
-            small->SetSize(width, height);
-            if (!source->Empty())
-                StretchNearest(small.get(), small->WholeRect(), small->WholeRect(), source,
-                               source->WholeRect(), dmOpaque, TPixelCombineEvent());
-            small->CopyMapTo(preview->Bitmap());
-        }
-        preview->Bitmap()->Changed();
+        const int width = Width(preview), height = Height(preview);
+        if (source->Width() == width && source->Height() == height)
+            Show(preview, source);
+        else // a preview of another size: from the other preview's picture, not the file
+            Show(preview, AtSize(source, width, height).get());
         loaded_[i] = loaded_[j];
     }
     void Clear(int n) override {
@@ -159,6 +144,21 @@ public:
     }
 
 private:
+    static int Width(TImage32* preview) { return std::max(1, preview->ClientWidth()); }
+    static int Height(TImage32* preview) { return std::max(1, preview->ClientHeight()); }
+    // The picture at width x height, as a preview's nearest stretch shows it.
+    static std::unique_ptr<TBitmap32> AtSize(TBitmap32* picture, int width, int height) {
+        auto small = std::make_unique<TBitmap32>();
+        small->SetSize(width, height);
+        if (!picture->Empty())
+            StretchNearest(small.get(), small->WholeRect(), small->WholeRect(), picture,
+                           picture->WholeRect(), dmOpaque, TPixelCombineEvent());
+        return small;
+    }
+    static void Show(TImage32* preview, TBitmap32* picture) {
+        picture->CopyMapTo(preview->Bitmap());
+        preview->Bitmap()->Changed();
+    }
     struct TLoaded {
         std::string File;
         TFileStamp Stamp;

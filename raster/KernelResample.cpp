@@ -122,6 +122,9 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
                     const TRect& srcRect, TCustomKernel& kernel, TDrawMode combineOp,
                     const TPixelCombineEvent& combineCallBack) {
     tLastWork = 0;
+    // Counted in a local and published once: the count is thread-local, which costs a call per
+    // access where threads' data is emulated (the Windows builds).
+    std::int64_t work = 0;
     if (combineOp == dmCustom && !combineCallBack)
         combineOp = dmOpaque;
     if (combineOp == dmBlend && src->MasterAlpha() == 0)
@@ -185,13 +188,13 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
             std::fill(sums.begin(), sums.end(), 0);
             for (const TClusterEntry& e : vert[static_cast<std::size_t>(y - clip.Top)]) {
                 Accumulate(sums.data(), sourceAt(colLo, e.Pos), used, e.Weight);
-                tLastWork += used;
+                work += used;
             }
             TColor32* out = dst->PixelAddress(clip.Left, y);
             for (int x = clip.Left; x < clip.Right; ++x, ++out) {
                 std::int32_t a = 0, r = 0, g = 0, b = 0;
                 const TCluster& hc = horz[static_cast<std::size_t>(x - clip.Left)];
-                tLastWork += static_cast<std::int64_t>(hc.size());
+                work += static_cast<std::int64_t>(hc.size());
                 for (const TClusterEntry& e : hc) {
                     const std::int32_t* s = &sums[static_cast<std::size_t>(e.Pos - colLo) * 4];
                     a += e.Weight * s[0];
@@ -203,6 +206,7 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
             }
         }
         EndMMX();
+        tLastWork = work;
         return;
     }
     // Rows first: each source row the vertical clusters read, filtered across once, kept while
@@ -215,7 +219,7 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
             const TColor32* pixels = sourceAt(0, pos);
             for (int x = 0; x < clipWidth; ++x) {
                 const TCluster& hc = horz[static_cast<std::size_t>(x)];
-                tLastWork += static_cast<std::int64_t>(hc.size());
+                work += static_cast<std::int64_t>(hc.size());
                 for (const TClusterEntry& e : hc)
                     Accumulate(&row[static_cast<std::size_t>(x) * 4], pixels + e.Pos, 1,
                                e.Weight);
@@ -231,7 +235,7 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         for (const TClusterEntry& e : vc)
             taps.push_back(filtered(e.Pos));
         TColor32* out = dst->PixelAddress(clip.Left, y);
-        tLastWork += static_cast<std::int64_t>(vc.size()) * clipWidth;
+        work += static_cast<std::int64_t>(vc.size()) * clipWidth;
         for (int x = 0; x < clipWidth; ++x) {
             std::int32_t a = 0, r = 0, g = 0, b = 0;
             for (std::size_t t = 0; t < vc.size(); ++t) {
@@ -255,4 +259,5 @@ void KernelResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
         }
     }
     EndMMX();
+    tLastWork = work;
 }
