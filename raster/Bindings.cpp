@@ -93,6 +93,8 @@ void BindMmxBlend(const TCpuFeatures& features) {
     if (UseAvx2(features)) {
         ::BlendRow = &Avx2Forms::BlendRow;
         ::BlendRowMaster = &Avx2Forms::BlendRowMaster;
+        ::MergeRow = &Avx2Forms::MergeRow;
+        ::MergeRowMaster = &Avx2Forms::MergeRowMaster;
     }
 #endif
     // The byte maximum, minimum and average belong to the extended MMX set; maximum and minimum

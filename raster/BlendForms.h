@@ -17,7 +17,7 @@
 // (255 x f + b + 128) shr 8, so 254 for f = 255, b = 0.
 //
 // SSE2: the MMX results, four pixels at a time, for the rows. AVX2: the same, eight at a time, for
-// the blend rows.
+// the blend rows, and sixteen at a time for the merge rows.
 
 namespace PlainForms {
 // W = 0: Y. W = 255: X. Else the weighted channel on all four. (Weights above 255 as told in
@@ -104,5 +104,8 @@ namespace Avx2Forms {
 // a processor with AVX2 whose system saves its registers (HasAvx2 in raster/System.h).
 void BlendRow(const TColor32* src, TColor32* dst, int count);
 void BlendRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t m);
+// The merge rows sixteen pixels per step, equal to MmxForms' pixel for pixel.
+void MergeRow(const TColor32* src, TColor32* dst, int count);
+void MergeRowMaster(const TColor32* src, TColor32* dst, int count, std::uint32_t m);
 } // namespace Avx2Forms
 #endif

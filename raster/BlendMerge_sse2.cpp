@@ -20,6 +20,7 @@
 #include "raster/BlendForms.h"
 #include "raster/BlendMath.h"
 #include "raster/BlendTables.h"
+#include "raster/NearestRounding.h"
 
 namespace {
 
@@ -115,27 +116,6 @@ inline void MergeEight(__m128i f0, __m128i f1, __m128i fa, __m128i b0, __m128i b
                          snaps);
     special &= 0x5555;
 }
-
-// Sets round-to-nearest for the division's conversions and puts the caller's mode back.
-class NearestRounding {
-public:
-    NearestRounding() : saved_(_mm_getcsr()) {
-        if ((saved_ & kRoundingBits) != 0) {
-            _mm_setcsr(saved_ & ~kRoundingBits);
-        }
-    }
-    ~NearestRounding() {
-        if ((saved_ & kRoundingBits) != 0) {
-            _mm_setcsr(saved_);
-        }
-    }
-    NearestRounding(const NearestRounding&) = delete;
-    NearestRounding& operator=(const NearestRounding&) = delete;
-
-private:
-    static constexpr unsigned kRoundingBits = 0x6000;
-    unsigned saved_;
-};
 
 // Stores eight merged pixels at dst, the special ones (bit 2k for pixel k) through the scalar
 // merge Scalar(f, b) of the source and the destination as they were.

@@ -132,19 +132,19 @@ TEST_F(Binding, Sse2BindsTheVectorRowsWhereBuilt) {
     EXPECT_EQ(CombineLineMaster[cmBlend], BlendRowMaster);
 }
 
-TEST_F(Binding, Avx2BindsTheWiderBlendRowsWhereBuilt) {
+TEST_F(Binding, Avx2BindsTheWiderBlendAndMergeRowsWhereBuilt) {
     TCpuFeatures f = Features(true, true, true);
     f.avx2 = true;
     BindPrimitives(f);
 #if RASTER_AVX2_FORMS
     EXPECT_EQ(BlendRow, &Avx2Forms::BlendRow);
     EXPECT_EQ(BlendRowMaster, &Avx2Forms::BlendRowMaster);
+    EXPECT_EQ(MergeRow, &Avx2Forms::MergeRow);
+    EXPECT_EQ(MergeRowMaster, &Avx2Forms::MergeRowMaster);
 #endif
 #if RASTER_SSE2_FORMS
-    // Only the blend rows have a wider form; the others stay with SSE2.
+    // Only the blend and merge rows have a wider form; the others stay with SSE2.
     EXPECT_EQ(MixRow, &Sse2Forms::MixRow);
-    EXPECT_EQ(MergeRow, &Sse2Forms::MergeRow);
-    EXPECT_EQ(MergeRowMaster, &Sse2Forms::MergeRowMaster);
     EXPECT_EQ(Fill32, &Sse2Forms::Fill32);
 #endif
     EXPECT_EQ(BlendColorInto, &MmxForms::BlendColorInto);
@@ -155,6 +155,8 @@ TEST_F(Binding, Avx2BindsTheWiderBlendRowsWhereBuilt) {
     BindPrimitives(f);
     EXPECT_EQ(BlendRow, &MmxForms::BlendRow);
     EXPECT_EQ(BlendRowMaster, &MmxForms::BlendRowMaster);
+    EXPECT_EQ(MergeRow, &MmxForms::MergeRow);
+    EXPECT_EQ(MergeRowMaster, &MmxForms::MergeRowMaster);
 }
 
 TEST_F(Binding, RebindingGoesBothWays) {

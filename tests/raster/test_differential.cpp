@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #if RASTER_SSE2_FORMS
 #include <cpuid.h>
@@ -132,10 +133,15 @@ TEST(Sse2Rows, GiveTheMmxResultsOnRandomRows) {
 void Avx2BlendRow(const TColor32* s, TColor32* d, int n, std::uint32_t) {
     Avx2Forms::BlendRow(s, d, n);
 }
+void Avx2MergeRow(const TColor32* s, TColor32* d, int n, std::uint32_t) {
+    Avx2Forms::MergeRow(s, d, n);
+}
 
 const RowPair kAvx2RowPairs[] = {
     {"BlendRow", &Avx2BlendRow, &MmxBlendRow},
     {"BlendRowMaster", &Avx2Forms::BlendRowMaster, &MmxForms::BlendRowMaster},
+    {"MergeRow", &Avx2MergeRow, &MmxMergeRow},
+    {"MergeRowMaster", &Avx2Forms::MergeRowMaster, &MmxForms::MergeRowMaster},
 };
 
 // The AVX2 forms run only on a processor that has them (under a system that saves their
@@ -144,7 +150,8 @@ TEST(Avx2Rows, GiveTheMmxResultsOnRandomRows) {
     if (!CurrentCpuFeatures().avx2) {
         GTEST_SKIP() << "this processor or its system has no AVX2";
     }
-    // Runs up to 24 long, so that whole steps of eight clear or opaque pixels come up.
+    // Runs up to 24 long, so that whole steps of eight clear or opaque pixels come up; rows up to
+    // 90 pixels end in every tail of the sixteen-pixel merge steps.
     ExpectRowsAgree("avx2", kAvx2RowPairs, 90, 8, 24);
 }
 
@@ -186,14 +193,33 @@ TEST(Avx2Rows, ReturnWithTheUpperHalvesClear) {
 
 #endif
 
+// The merge rows that must give the table-driven merge's results, each with whether this
+// processor can run it.
+struct MergeForm {
+    const char* name;
+    void (*row)(const TColor32*, TColor32*, int);
+    void (*rowMaster)(const TColor32*, TColor32*, int, std::uint32_t);
+    bool runs;
+};
+
+std::vector<MergeForm> MergeForms() {
+    std::vector<MergeForm> forms = {{"sse2", &Sse2Forms::MergeRow, &Sse2Forms::MergeRowMaster, true}};
+#if RASTER_AVX2_FORMS
+    forms.push_back({"avx2", &Avx2Forms::MergeRow, &Avx2Forms::MergeRowMaster,
+                     CurrentCpuFeatures().avx2});
+#endif
+    return forms;
+}
+
 // Every pair of translucent alphas once, one pair per pixel in a row long enough that all but
-// its tail go through the eight-pixel blocks, with channel values that change from pixel to
-// pixel: the division and its ties, and the products, meet every alpha of F and of the result.
-// The row's length leaves a tail of four, which takes the table-driven form.
-TEST(Sse2Rows, MergeMatchesForEveryPairOfTranslucentAlphas) {
+// its tail go through the blocks of eight or sixteen pixels, with channel values that change from
+// pixel to pixel: the division and its ties, and the products, meet every alpha of F and of the
+// result. The row's length leaves a tail of four, which takes the table-driven form; and a master
+// weight below 255 scales every pair's F alpha on the way.
+TEST(MergeRows, MatchForEveryPairOfTranslucentAlphas) {
     constexpr int kPairs = 254 * 254;
     static_assert(kPairs % 8 != 0, "the row must end in a tail");
-    std::vector<TColor32> src(kPairs), fast(kPairs), slow(kPairs);
+    std::vector<TColor32> src(kPairs), dst(kPairs);
     std::uint32_t mix = 0x9E3779B9;
     int i = 0;
     for (std::uint32_t fa = 1; fa < 255; ++fa) {
@@ -201,42 +227,66 @@ TEST(Sse2Rows, MergeMatchesForEveryPairOfTranslucentAlphas) {
             mix = mix * 1664525 + 1013904223;
             src[i] = (fa << 24) | (mix & 0xFFFFFF);
             mix = mix * 1664525 + 1013904223;
-            fast[i] = slow[i] = (ba << 24) | (mix >> 8);
+            dst[i] = (ba << 24) | (mix >> 8);
         }
     }
-    Sse2Forms::MergeRow(src.data(), fast.data(), kPairs);
-    MmxForms::MergeRow(src.data(), slow.data(), kPairs);
-    for (i = 0; i < kPairs; ++i) {
-        ASSERT_EQ(fast[i], slow[i]) << std::hex << "merge of 0x" << src[i] << " (pair " << std::dec
-                                    << 1 + i / 254 << ", " << 1 + i % 254 << ", pixel " << i
-                                    << ")";
+    for (const MergeForm& form : MergeForms()) {
+        if (!form.runs) {
+            std::printf("the %s merge was not run: this processor or its system lacks it\n",
+                        form.name);
+            continue;
+        }
+        std::vector<TColor32> fast = dst, slow = dst;
+        form.row(src.data(), fast.data(), kPairs);
+        MmxForms::MergeRow(src.data(), slow.data(), kPairs);
+        for (i = 0; i < kPairs; ++i) {
+            ASSERT_EQ(fast[i], slow[i])
+                << form.name << std::hex << " merge of 0x" << src[i] << " (pair " << std::dec
+                << 1 + i / 254 << ", " << 1 + i % 254 << ", pixel " << i << ")";
+        }
+        for (std::uint32_t w : {1u, 127u, 254u}) {
+            fast = dst;
+            slow = dst;
+            form.rowMaster(src.data(), fast.data(), kPairs, w);
+            MmxForms::MergeRowMaster(src.data(), slow.data(), kPairs, w);
+            for (i = 0; i < kPairs; ++i) {
+                ASSERT_EQ(fast[i], slow[i])
+                    << form.name << std::hex << " master merge of 0x" << src[i] << std::dec
+                    << " at weight " << w << " (pixel " << i << ")";
+            }
+        }
     }
 }
 
 // The merge rows round their divisions to nearest whatever rounding the caller has set, and give
 // the caller's rounding back.
-TEST(Sse2Rows, MergeKeepsItsResultsAndTheCallersRoundingUnderEveryRoundingMode) {
+TEST(MergeRows, KeepTheirResultsAndTheCallersRoundingUnderEveryRoundingMode) {
     const unsigned saved = _mm_getcsr();
-    for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
-        for (int index : CasesToRun(200)) {
-            auto rng = CaseRandom(index);
-            const int count = 8 + static_cast<int>(rng() % 40);
-            const std::uint32_t w = RandomWeight(rng);
-            const std::vector<TColor32> src = RandomRow(rng, count);
-            const std::vector<TColor32> dst = RandomRow(rng, count);
-            std::vector<TColor32> fast = dst, slow = dst, fastMaster = dst, slowMaster = dst;
-            MmxForms::MergeRow(src.data(), slow.data(), count);
-            MmxForms::MergeRowMaster(src.data(), slowMaster.data(), count, w);
-            _mm_setcsr((saved & ~0x6000u) | mode);
-            Sse2Forms::MergeRow(src.data(), fast.data(), count);
-            Sse2Forms::MergeRowMaster(src.data(), fastMaster.data(), count, w);
-            const unsigned after = _mm_getcsr() & 0x6000u;
-            _mm_setcsr(saved);
-            ASSERT_EQ(after, mode) << ReplayHint(index);
-            ASSERT_EQ(fast, slow) << "rounding mode " << std::hex << mode << " "
-                                  << ReplayHint(index);
-            ASSERT_EQ(fastMaster, slowMaster)
-                << "rounding mode " << std::hex << mode << " " << ReplayHint(index);
+    for (const MergeForm& form : MergeForms()) {
+        if (!form.runs) {
+            continue;
+        }
+        for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            for (int index : CasesToRun(200)) {
+                auto rng = CaseRandom(index);
+                const int count = 8 + static_cast<int>(rng() % 40);
+                const std::uint32_t w = RandomWeight(rng);
+                const std::vector<TColor32> src = RandomRow(rng, count);
+                const std::vector<TColor32> dst = RandomRow(rng, count);
+                std::vector<TColor32> fast = dst, slow = dst, fastMaster = dst, slowMaster = dst;
+                MmxForms::MergeRow(src.data(), slow.data(), count);
+                MmxForms::MergeRowMaster(src.data(), slowMaster.data(), count, w);
+                _mm_setcsr((saved & ~0x6000u) | mode);
+                form.row(src.data(), fast.data(), count);
+                form.rowMaster(src.data(), fastMaster.data(), count, w);
+                const unsigned after = _mm_getcsr() & 0x6000u;
+                _mm_setcsr(saved);
+                ASSERT_EQ(after, mode) << form.name << " " << ReplayHint(index);
+                ASSERT_EQ(fast, slow) << form.name << " rounding mode " << std::hex << mode << " "
+                                      << ReplayHint(index);
+                ASSERT_EQ(fastMaster, slowMaster) << form.name << " rounding mode " << std::hex
+                                                  << mode << " " << ReplayHint(index);
+            }
         }
     }
 }

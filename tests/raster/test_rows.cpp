@@ -40,6 +40,7 @@ std::vector<LineForm> Lines() {
 #if RASTER_AVX2_FORMS
     if (CurrentCpuFeatures().avx2) {
         v.push_back({"avx2 BlendRow", &Avx2Forms::BlendRow});
+        v.push_back({"avx2 MergeRow", &Avx2Forms::MergeRow});
     }
 #endif
     return v;
@@ -62,6 +63,7 @@ std::vector<LineExForm> LinesEx() {
 #if RASTER_AVX2_FORMS
     if (CurrentCpuFeatures().avx2) {
         v.push_back({"avx2 BlendRowMaster", &Avx2Forms::BlendRowMaster});
+        v.push_back({"avx2 MergeRowMaster", &Avx2Forms::MergeRowMaster});
     }
 #endif
     return v;
