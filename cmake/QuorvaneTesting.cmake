@@ -101,6 +101,9 @@ function(quorvane_add_test)
     # Tests may call the common controls directly; the program's own code loads them when first
     # needed, and links them no more.
     target_link_libraries(${T_NAME} PRIVATE comctl32)
+    # The program ends only once its threads have started: Wine can die ending one that is still
+    # starting, and the program would fail after its last test passed.
+    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/ThreadStarts_win.cpp)
   endif()
   quorvane_add_gtest_run(${T_NAME} ${T_NAME} ${T_ARGS})
   set(labels ${T_LABELS})

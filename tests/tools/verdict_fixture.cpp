@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#include "tests/fixtures/ThreadStarts_win.h"
+#endif
+
 namespace {
 
 std::string How() {
@@ -22,6 +26,11 @@ TEST(Verdict, Second) {
     if (How() == "exit0" || How() == "exit3") {
         std::printf("ending in the middle of a test\n");
         std::fflush(stdout);
+#ifdef _WIN32
+        // _Exit skips the wait at the end that every Windows test program has: it is done here,
+        // so that the exit code is the one given.
+        thread_starts::WaitUntilEveryThreadHasStarted(10000);
+#endif
         std::_Exit(How() == "exit0" ? 0 : 3);
     }
     if (How() == "fail")
