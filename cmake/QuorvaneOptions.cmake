@@ -21,8 +21,14 @@ if(QUORVANE_TARGET STREQUAL "windows")
   # item in a section of its own, so that the linker drops what nothing uses, and code optimised
   # for size; the hot paths (see quorvane_keep_speed) keep their speed.
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    # Unwind tables only where an exception can pass (not for every instruction).
-    add_compile_options(-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables)
+    add_compile_options(-ffunction-sections -fdata-sections)
+    # Unwind tables only where an exception can pass (not for every instruction), in the 32-bit
+    # build. 64-bit Windows unwinds every frame through its tables: without them the compiler
+    # falls back to set-jump exceptions, which the runtime does not have, and nothing that throws
+    # links.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      add_compile_options(-fno-asynchronous-unwind-tables)
+    endif()
     add_link_options(-Wl,--gc-sections)
     set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
     set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")

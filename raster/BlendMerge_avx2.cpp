@@ -3,12 +3,13 @@
 // is the SSE2 form's (raster/BlendMerge_sse2.cpp, where each step is worked out) on twice the
 // width; the last pixels of a row go through the SSE2 form.
 //
-// Where the SSE2 form hands its special pixels to the scalar merge, these rows compute them in
-// the registers too and pick each pixel's result by its alphas, in the scalar merge's order:
-// a clear F gives B; an opaque B gives the MMX blend of F over B (weight F's alpha, no case for
-// an opaque F) made opaque; a clear B gives F; the rest (an opaque F included) is the merge. With
-// alphas spread evenly a block of sixteen holds such a pixel one time in six, and a branch to the
-// scalar merge for it cost more than the rest of the block.
+// The special pixels (a clear alpha on either side, an opaque background), which the SSE2 form
+// hands to the scalar merge, are computed here in the registers too, and each pixel's result is
+// picked by its alphas in the scalar merge's order: a clear F gives B; an opaque B gives the MMX
+// blend of F over B (weight F's alpha, no case for an opaque F) made opaque; a clear B gives F;
+// the rest (an opaque F included) is the merge. With alphas spread evenly one block of sixteen in
+// six holds such a pixel, and these rows have no branch for it. (The same picks made the SSE2 form
+// a third slower: there the extra work outweighs the rare branch.)
 //
 // The 8-bit packs and unpacks of AVX2 work within each 128-bit half: packing the alphas of f0 and
 // f1 into one register of sixteen lanes and unpacking them again gives back f0's order (low
