@@ -15,6 +15,15 @@ for round in $(seq 1 15); do
   wait
 done
 bad=0
+# Ended from another thread than the main one (which the loader never reports as started), the
+# wait does not take the main thread for one still starting: it would wait its 10 s and end with
+# code 3.
+"$@" from-a-thread >"$out/from-a-thread.log" 2>&1
+code=$?
+if [ "$code" != 0 ]; then
+  echo "FAIL: ended from a thread, the program gave code $code: $(tr '\n' ' ' <"$out/from-a-thread.log")"
+  bad=1
+fi
 for rc in "$out"/*.rc; do
   code=$(cat "$rc")
   if [ "$code" != 0 ]; then
