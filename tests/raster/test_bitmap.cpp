@@ -15,7 +15,9 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Filer.h"
 #include "framework/core/TypInfo.h"
+#include "raster/Bindings.h"
 #include "raster/Resamplers.h"
+#include "raster/System.h"
 
 using namespace BitmapTest;
 
@@ -297,15 +299,29 @@ TEST_F(BitmapTest32, AnInteriorBilinearSampleIsTheHandWorkedMix) {
     // 16.16 fixed point: (x + 127) shr 8 gives the same 128 and 64.
     EXPECT_EQ(b->SampleFixed(0x8000, 0x4000), 0xFF00007Bu);
     EXPECT_EQ(b->SampleFixedSafe(0x8000, 0x4000), 0xFF00007Bu);
-    // The wrapped sampler mixes with the plain fractions 128 and 64 (no gamma), its products
-    // rounded: across (40 x 128 + 200 x 128 + 128) / 256 = 120 and (100 x 128 + 128) / 256 = 50,
-    // down (50 x 64 + 120 x 192 + 128) / 256 = 103. The plain form rounds each product apart:
-    // 20 + 99 = 119, 0 + 50 = 50, then 13 + 89 = 102.
-    const TColor32 wrapped = BilinearMix4 == &MmxForms::BilinearMix4 ? 0xFF000067u : 0xFF000066u;
-    for (TWrapMode m : {wmClamp, wmRepeat, wmMirror}) {
-        b->SetWrapMode(m);
-        EXPECT_EQ(b->SampleFixedWrapped(0x8000, 0x4000), wrapped) << m;
+    // The wrapped sampler mixes with the plain fractions 128 and 64 (no gamma) through the bound
+    // mix, its products rounded: across (40 x 128 + 200 x 128 + 128) / 256 = 120 and
+    // (100 x 128 + 128) / 256 = 50, down (50 x 64 + 120 x 192 + 128) / 256 = 103; the alphas stay
+    // 255. The plain form (bound where the processor has no MMX, as off x86) rounds each product
+    // apart, with the weights W and 255 - W: 20 + 99 = 119, 0 + 50 = 50, then 13 + 89 = 102; its
+    // alphas are 128 + 127 = 255 across, then 64 + 190 = 254 down.
+    struct Binding {
+        const char* name;
+        TCpuFeatures features;
+        TColor32 wrapped;
+    };
+    const Binding bindings[] = {{"plain", TCpuFeatures{}, 0xFE000066u},
+                                {"this processor's", CurrentCpuFeatures(),
+                                 CurrentCpuFeatures().mmx ? 0xFF000067u : 0xFE000066u}};
+    for (const Binding& binding : bindings) {
+        BindPrimitives(binding.features);
+        for (TWrapMode m : {wmClamp, wmRepeat, wmMirror}) {
+            b->SetWrapMode(m);
+            EXPECT_EQ(b->SampleFixedWrapped(0x8000, 0x4000), binding.wrapped)
+                << binding.name << " forms, wrap mode " << m;
+        }
     }
+    BindPrimitives(CurrentCpuFeatures());
 }
 
 // Sides whose last position in 8.8 fixed point lies beyond 32 bits: the data stream accepts
