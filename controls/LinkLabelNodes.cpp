@@ -70,6 +70,9 @@ template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
         std::size_t next;
     };
     std::vector<Level> stack{{start, 0}};
+    // Counted in a local and published once: the count is thread-local, which costs a call per
+    // access where threads' data is emulated (the Windows builds).
+    std::size_t visits = 0;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.parent->Children().size()) {
@@ -77,14 +80,15 @@ template <class F> void WalkBelow(const TParentNode* start, F&& visit) {
             continue;
         }
         TNode* node = level.parent->Children()[level.next++];
-        ++tNodeVisits;
+        ++visits;
         bool enter = true;
         if (!visit(node, enter))
-            return;
+            break;
         auto* parent = dynamic_cast<const TParentNode*>(node);
         if (enter && parent != nullptr)
             stack.push_back({parent, 0});
     }
+    tNodeVisits += visits;
 }
 
 } // namespace
