@@ -43,7 +43,7 @@ void TTkEditButton::SetNumGlyphs(int Value) {
 }
 
 void TTkEditButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkImageSpeedButton::MouseDown(Button, Shift, X, Y);
     if (alive.Dead() || Button != mbLeft)
         return;

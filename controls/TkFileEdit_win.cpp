@@ -249,7 +249,7 @@ void TTkFileDirEdit::FilesDropped(HDROP Drop) {
     const UINT count = DragQueryFileA(Drop, 0xFFFFFFFFu, nullptr, 0);
     if (count == 0 || count == 0xFFFFFFFFu)
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     ClearNames();
     for (UINT i = 0; i < count; ++i) {
         // Each name's length first, so a long path is read whole.
@@ -341,7 +341,7 @@ std::string TTkFilenameEdit::FileName() {
 
 void TTkFilenameEdit::SetFileName(const std::string& Value) {
     const std::string text = FileNameText(Value, AddQuotes, Probe());
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     SetText(text);
     if (!alive.Dead())
         ClearNames();
@@ -356,7 +356,7 @@ std::string TTkFilenameEdit::ShortName() {
 }
 
 bool TTkFilenameEdit::TakeDroppedName(const std::string& Name) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     if (!MultipleNames) {
         SetFileName(Name);
         return !alive.Dead();
@@ -377,7 +377,7 @@ void TTkFilenameEdit::ClearNames() {
 // The edit and its dialog as the dialog run sees them.
 class TTkFilenameEdit::TDialogHost : public TFileDialogHost {
 public:
-    explicit TDialogHost(TTkFilenameEdit* Edit) : edit_(Edit), alive_(Edit->DestroyedSlot()) {}
+    explicit TDialogHost(TTkFilenameEdit* Edit) : edit_(Edit), alive_(Edit->AliveSlot()) {}
     std::string UnquotedText() override { return UnquoteFileName(edit_->Text(), edit_->Probe()); }
     bool BeforeDialog(std::string& name, bool& action) override {
         if (edit_->OnBeforeDialog)

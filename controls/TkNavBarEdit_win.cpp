@@ -60,7 +60,7 @@ void TTkCustomNavBar::EditAccepted(TObject* Item) {
     bool allow = true;
     // The handler may free the bar, and the item with it, or delete just the item (whose going
     // takes it from the editor): the caption is then nobody's.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     auto stillHeld = [&] { return !alive.Dead() && editor_->Item() == Item; };
     if (auto* button = dynamic_cast<TTkNavBarButton*>(Item)) {
         if (OnEditButton)
@@ -100,7 +100,7 @@ void TTkNavBarEdit::Finish(UINT Notification) {
     TObject* item = item_;
     if (auto* bar = dynamic_cast<TTkCustomNavBar*>(Parent())) {
         // The bar's handlers may free the bar, and this editor with it.
-        TAliveScope alive(DestroyedSlot());
+        TAliveScope alive(AliveSlot());
         bar->Perform(Notification, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(item));
         if (alive.Dead())
             return;
@@ -122,7 +122,7 @@ void TTkNavBarEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         const bool accept = Key == VK_RETURN;
         Key = 0;
         // The bar's handlers may free the bar, and this editor with it.
-        TAliveScope alive(DestroyedSlot());
+        TAliveScope alive(AliveSlot());
         if (accept)
             Accept();
         else

@@ -132,7 +132,7 @@ void TTkCustomNavBar::SetActivePageIndex(int Value) {
         if (!DoPageChanging(Value))
             return;
         activePageIndex_ = Value;
-        TAliveScope alive(DestroyedSlot());
+        TAliveScope alive(AliveSlot());
         DoPageChange(Value);
         if (alive.Dead())
             return;
@@ -269,7 +269,7 @@ void TTkCustomNavBar::DoButtonClick(int Index) {
     TTkNavBarButton* button = buttons->Items(Index);
     if (button->AutoToggle)
         button->SetDown(!button->Down());
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     button->Click();
     if (alive.Dead())
         return;

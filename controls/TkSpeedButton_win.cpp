@@ -237,7 +237,7 @@ bool TTkCustomSpeedButton::OfferMenu() {
 void TTkCustomSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (model_.MenuTracking)
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseDown(Button, Shift, X, Y);
     if (alive.Dead())
         return;
@@ -284,7 +284,7 @@ void TTkCustomSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int
 }
 
 void TTkCustomSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseMove(Shift, X, Y);
     if (alive.Dead())
         return;
@@ -292,7 +292,7 @@ void TTkCustomSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TTkCustomSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseUp(Button, Shift, X, Y);
     if (alive.Dead())
         return;
@@ -309,7 +309,7 @@ bool TTkCustomSpeedButton::ReleaseStep(TMouseButton Button, int X, int Y) {
         Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(this));
     Carry(e);
     if (e.Click) {
-        TAliveScope alive(DestroyedSlot());
+        TAliveScope alive(AliveSlot());
         Click();
         if (alive.Dead())
             return false;
@@ -329,7 +329,7 @@ void TTkCustomSpeedButton::RepeatTick(TObject*) {
     const TRepeatStep step = ::RepeatTick(model_.State, MouseCapture(), RepeatInterval);
     if (!step.Click)
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     try {
         Click();
     } catch (...) {
@@ -354,7 +354,7 @@ void TTkCustomSpeedButton::TestHover() {
 void TTkCustomSpeedButton::MouseEnter(TControl* Control) {
     if (ComponentState().Contains(csDesigning) || MouseOver() || !Enabled())
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseEnter(Control);
     if (alive.Dead())
         return;
@@ -365,7 +365,7 @@ void TTkCustomSpeedButton::MouseEnter(TControl* Control) {
 void TTkCustomSpeedButton::MouseLeave(TControl* Control) {
     if (ComponentState().Contains(csDesigning) || !MouseOver() || !Enabled())
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseLeave(Control);
     if (alive.Dead())
         return;
@@ -421,7 +421,7 @@ void TTkCustomSpeedButton::WndProc(TMessage& Message) {
     default:
         break;
     }
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::WndProc(Message);
     if (alive.Dead())
         return;

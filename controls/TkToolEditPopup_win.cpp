@@ -13,7 +13,7 @@ void TTkCustomComboEdit::DoButtonAction() {
 }
 
 void TTkCustomComboEdit::EditButtonClick() {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     if (OnButtonClick)
         OnButtonClick(this);
     if (alive.Dead())
@@ -39,7 +39,7 @@ void TTkCustomComboEdit::SetPopup(TWinControl* Value) {
 void TTkCustomComboEdit::PopupDropDown(bool DisableEdit) {
     if (popupVisible_ || (GetReadOnly() && !AlwaysShowPopup))
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     BeforePopupShow();
     if (alive.Dead() || popup_ == nullptr)
         return;
@@ -84,7 +84,7 @@ void TTkCustomComboEdit::PopupCloseUp(TObject* Sender, bool Accept) {
     (void)Sender;
     if (!popupVisible_ || popup_ == nullptr)
         return;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     if (HWND capture = GetCapture(); capture != nullptr)
         SendMessageA(capture, WM_CANCELMODE, 0, 0);
     if (alive.Dead())

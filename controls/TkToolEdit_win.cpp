@@ -463,7 +463,7 @@ void TTkCustomComboEdit::ClearGroupPeers() {
 // --- keyboard and focus ---
 
 void TTkCustomComboEdit::InternalKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     ClearGroupPeers();
     if (alive.Dead()) {
         Key = 0;
@@ -478,7 +478,7 @@ void TTkCustomComboEdit::InternalKeyDown(TObject* Sender, std::uint16_t& Key, TS
 void TTkCustomComboEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     // Key 0 tells the window procedure to stop, which is what it must do after a handler freed
     // the edit.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     ClearGroupPeers();
     if (alive.Dead()) {
         Key = 0;
@@ -508,7 +508,7 @@ void TTkCustomComboEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TTkCustomComboEdit::KeyPress(char& Key) {
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     const TComboCharStep step = ComboCharStep(Key, popupVisible_);
     if (step.ClosePopup) {
         Key = 0;
@@ -551,7 +551,7 @@ void TTkCustomComboEdit::FocusSet(HWND PreviousWindow) {
     // The edit selects all on entry only where typing is allowed.
     const bool autoSelect = AutoSelect;
     AutoSelect = autoSelect && directInput_;
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     try {
         TTkExCustomMaskEdit::FocusSet(PreviousWindow);
     } catch (...) {
@@ -608,7 +608,7 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
             return;
         }
         if (Message.Msg == WM_PASTE) {
-            TAliveScope alive(DestroyedSlot());
+            TAliveScope alive(AliveSlot());
             ClearGroupPeers();
             if (alive.Dead())
                 return;
@@ -617,7 +617,7 @@ void TTkCustomComboEdit::WndProc(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (popup_ != nullptr) {
-            TAliveScope alive(DestroyedSlot());
+            TAliveScope alive(AliveSlot());
             if (CanFocus() && !Focused())
                 SetFocus();
             if (alive.Dead() || !Focused())

@@ -34,26 +34,6 @@ const TEnumType kDrawModeType(kDrawModeNames);
 const TEnumType kCombineModeType(kCombineModeNames);
 const TEnumType kWrapModeType(kWrapModeNames);
 
-const TPropList& TBitmap32::PublishedProperties() {
-    static const TPropList list =
-        TPropList(TInherited::PublishedProperties())
-            .Enum("DrawMode", kDrawModeType, &TBitmap32::DrawMode, &TBitmap32::SetDrawMode)
-            .Default(dmOpaque)
-            .Enum("CombineMode", kCombineModeType, &TBitmap32::CombineMode,
-                  &TBitmap32::SetCombineMode)
-            .Default(cmBlend)
-            .Enum("WrapMode", kWrapModeType, &TBitmap32::WrapMode, &TBitmap32::SetWrapMode)
-            .Default(wmClamp)
-            .Integer("MasterAlpha", &TBitmap32::MasterAlpha, &TBitmap32::SetMasterAlpha)
-            .Default(255)
-            .Integer("OuterColor", &TBitmap32::OuterColor, &TBitmap32::SetOuterColor)
-            .Default(0)
-            .String("ResamplerClassName", &TBitmap32::ResamplerClassName,
-                    &TBitmap32::SetResamplerClassName)
-            .Class("Resampler", &TBitmap32::Resampler);
-    return list;
-}
-
 TBitmap32::TBitmap32() {
     Init(nullptr);
 }
@@ -105,7 +85,7 @@ void TBitmap32::Delete() {
     SetSize(0, 0);
 }
 
-void TBitmap32::ChangeSize(int& width, int& height, int newWidth, int newHeight) {
+[[gnu::cold]] void TBitmap32::ChangeSize(int& width, int& height, int newWidth, int newHeight) {
     // Also after a failed allocation: the bitmap is then empty with an empty clip rect.
     TryFinally(
         [&] {
@@ -128,17 +108,25 @@ void TBitmap32::ChangeSize(int& width, int& height, int newWidth, int newHeight)
         });
 }
 
-void TBitmap32::HandleChanged() {
+[[gnu::cold]] void TBitmap32::HandleChanged() {
 #ifdef _WIN32
+    // The canvas's change may reach the bitmap's handlers, which may free it.
+    TAliveScope alive(AliveSlot());
     PlatformHandleChanged();
+    if (alive.Dead())
+        return;
 #endif
     if (OnHandleChanged)
         OnHandleChanged(this);
 }
 
 void TBitmap32::Changed() {
-    if ((updateCount_ == 0 || recording_) && OnAreaChanged)
+    if ((updateCount_ == 0 || recording_) && OnAreaChanged) {
+        TAliveScope alive(AliveSlot());
         OnAreaChanged(this, WholeRect(), kAreaInfoRect);
+        if (alive.Dead())
+            return;
+    }
     if (!recording_)
         TCustomMap::Changed();
 }
@@ -230,10 +218,15 @@ void TBitmap32::Clear(TColor32 color) {
     if (Empty())
         return;
     if (!recording_) {
-        if (clipping_)
+        if (clipping_) {
+            // The area's handler may free the bitmap.
+            TAliveScope alive(AliveSlot());
             FillArea(clipRect_.Left, clipRect_.Top, clipRect_.Right, clipRect_.Bottom, color);
-        else
+            if (alive.Dead())
+                return;
+        } else {
             Fill32(bits_, width_ * height_, color);
+        }
     }
     Changed();
 }
@@ -343,31 +336,52 @@ TColor32 TBitmap32::SampleFixedWrapped(TFixed x, TFixed y) const noexcept {
     return c;
 }
 
-void TBitmap32::CopyMapTo(TBitmap32* dest) {
+[[gnu::cold]] void TBitmap32::CopyMapTo(TBitmap32* dest) {
     if (dest == this)
         return;
+    // The size's handlers may free either bitmap.
+    TAliveScope alive(AliveSlot()), destAlive(dest->AliveSlot());
     dest->SetSize(width_, height_);
+    if (alive.Dead() || destAlive.Dead())
+        return;
     if (!Empty() && !dest->Empty())
         std::memcpy(dest->bits_, bits_, static_cast<std::size_t>(width_) * height_ * 4);
 }
 
-void TBitmap32::CopyPropertiesTo(TBitmap32* dest) {
+[[gnu::cold]] void TBitmap32::CopyPropertiesTo(TBitmap32* dest) {
     if (dest == this)
         return;
+    // Each write tells dest's handlers, which may free either bitmap: the copy stops there.
+    TAliveScope alive(AliveSlot()), destAlive(dest->AliveSlot());
+    const auto gone = [&] { return alive.Dead() || destAlive.Dead(); };
     dest->SetDrawMode(drawMode_);
+    if (gone())
+        return;
     dest->SetCombineMode(combineMode_);
+    if (gone())
+        return;
     dest->SetWrapMode(wrapMode_);
+    if (gone())
+        return;
     dest->SetMasterAlpha(masterAlpha_);
+    if (gone())
+        return;
     dest->outerColor_ = outerColor_;
     dest->SetResamplerClassName(ResamplerClassName());
+    if (gone())
+        return;
     if (resampler_ != nullptr && dest->resampler_ != nullptr)
         dest->resampler_->Assign(resampler_);
+    if (gone())
+        return;
 #ifdef _WIN32
     CopyFontTo(dest);
 #endif
 }
 
-void TBitmap32::Assign(TPersistent* Source) {
+[[gnu::cold]] void TBitmap32::Assign(TPersistent* Source) {
+    // The size's handlers fire inside the update too, and may free this bitmap or the source.
+    TAliveScope alive(AliveSlot());
     BeginUpdate();
     TryFinally(
         [&] {
@@ -375,14 +389,18 @@ void TBitmap32::Assign(TPersistent* Source) {
                 SetSize(0, 0);
             } else if (auto* src = dynamic_cast<TBitmap32*>(Source)) {
                 if (src != this) {
+                    TAliveScope sourceAlive(src->AliveSlot());
                     src->CopyMapTo(this);
-                    src->CopyPropertiesTo(this);
+                    if (!alive.Dead() && !sourceAlive.Dead())
+                        src->CopyPropertiesTo(this);
                 }
             } else if (!AssignForeign(Source)) {
                 TCustomMap::Assign(Source);
             }
         },
-        [this] {
+        [&] {
+            if (alive.Dead())
+                return;
             EndUpdate();
             Changed();
         });
@@ -428,7 +446,8 @@ void TBitmap32::DefineProperties(TFiler* Filer) {
         hasData);
 }
 
-void TBitmap32::ReadDataStream(TStream& stream) {
+[[gnu::cold]] void TBitmap32::ReadDataStream(TStream& stream) {
+    TAliveScope alive(AliveSlot());
     TryFinally(
         [&] {
             std::int32_t header[2];
@@ -444,10 +463,13 @@ void TBitmap32::ReadDataStream(TStream& stream) {
             if (pixels > kMaxBitmapBytes / 4 || pixels * 4 > left)
                 throw EReadError();
             SetSize(w, h);
-            if (!Empty())
+            if (!alive.Dead() && !Empty())
                 stream.ReadBuffer(bits_, static_cast<std::size_t>(pixels * 4));
         },
-        [this] { Changed(); });
+        [&] {
+            if (!alive.Dead())
+                Changed();
+        });
 }
 
 void TBitmap32::WriteDataStream(TStream& stream) {

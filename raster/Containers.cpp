@@ -153,9 +153,8 @@ TClass TClassList::Find(const std::string& name) const {
     return nullptr;
 }
 
-void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds,
-                             const TAliveScope* destAlive) {
+void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds) {
     if (source == nullptr || dest == nullptr)
         return;
-    CopyPropertiesByName(source, dest, kinds, destAlive);
+    CopyPropertiesByName(source, dest, kinds);
 }

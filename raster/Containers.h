@@ -121,6 +121,5 @@ private:
 
 // Copies Source's published properties of the kinds given to Dest, in declaration order; a
 // class-typed property lets Dest's object take Source's object's state when both exist.
-// With `destAlive`, the copy stops once a change handler has freed dest.
-void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny,
-                             const TAliveScope* destAlive = nullptr);
+// A change handler that frees either object ends the copy (see CopyPropertiesByName).
+void CopyPublishedProperties(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny);

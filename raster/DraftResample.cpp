@@ -75,6 +75,8 @@ void DraftResample(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, T
     TRect clip;
     if (!CutTransferClip(clip, dstClip, dst, dstRect) || sw <= 0 || sh <= 0)
         return;
+    const TTransferSource read(src, dst, src->WholeRect());
+    src = read.Bitmap();
     int firstX = 0, firstY = 0;
     const std::vector<int> bx = DraftBounds(dstRect.Left, dstRect.Right, clip.Left, clip.Right,
                                             srcRect.Left, srcRect.Right, firstX);

@@ -14,7 +14,7 @@
 class TImageAliveScope : public TAliveScope {
 public:
     explicit TImageAliveScope(TCustomImage32* image, bool bitmapNotification = false) noexcept
-        : TAliveScope(image->DestroyedSlot()), notification_(bitmapNotification) {
+        : TAliveScope(image->AliveSlot()), notification_(bitmapNotification) {
         if (notification_)
             image_orphans::NotificationStarted();
     }
@@ -49,7 +49,7 @@ TCustomImage32::TCustomImage32(TComponent* AOwner) : TCustomPaintBox32(AOwner) {
 
 TCustomImage32::~TCustomImage32() {
     // Freed from inside a handler: a bitmap notification may still be running on the bitmap.
-    const bool insideHandler = DestroyedSlot() != nullptr;
+    const bool insideHandler = AliveSlot().InHandler();
     BeginUpdate();
     delete paintStages_;
     paintStages_ = nullptr;
@@ -83,7 +83,13 @@ void TCustomImage32::InitDefaultStages() {
 }
 
 void TCustomImage32::SetRepaintMode(TRepaintMode Value) {
-    TCustomPaintBox32::SetRepaintMode(Value);
+    {
+        // Switching the optimizer on paints the layers, whose handlers may free the control.
+        TImageAliveScope alive(this);
+        TCustomPaintBox32::SetRepaintMode(Value);
+        if (alive.Dead())
+            return;
+    }
     // The image paints its buffer from the bitmap and the layers, which report their own areas
     // to the optimizer; the buffer's painting must not report them again.
     if (Value == rmOptimizer && RepaintOptimizer() != nullptr)
@@ -121,8 +127,10 @@ void TCustomImage32::BitmapChanged(const TRect&) {
 
 void TCustomImage32::HandleBitmapChange(TObject*) {
     TImageAliveScope alive(this, true);
+    // The reset paints the layers, whose handlers may free the control.
     RepaintOptimizer()->Reset();
-    BitmapChanged(bitmap_->WholeRect());
+    if (!alive.Dead())
+        BitmapChanged(bitmap_->WholeRect());
 }
 
 void TCustomImage32::HandleBitmapResize(TObject*) {
@@ -132,9 +140,9 @@ void TCustomImage32::HandleBitmapResize(TObject*) {
 
 template <class F> void TCustomImage32::ForEachControlArea(const TRect& Area, F&& Add) {
     // The resampler reaches this far beyond the changed pixels.
-    const int widen = static_cast<int>(std::trunc(
-                          bitmap_->Resampler() != nullptr ? bitmap_->Resampler()->Width() : 1.0)) +
-                      1;
+    // A kernel may be as wide as a float holds; past the int range the reach is the whole range.
+    const double reach = bitmap_->Resampler() != nullptr ? bitmap_->Resampler()->Width() : 1.0;
+    const int widen = reach < 1e9 ? static_cast<int>(std::trunc(reach)) + 1 : 1000000000;
     TRect r = Area;
     InflateArea(r, widen, widen);
     const TPoint a = BitmapToControl(r.TopLeft());
@@ -205,10 +213,15 @@ void TCustomImage32::DoScaleChange() {
         OnScaleChange(this);
 }
 
-void TCustomImage32::InvalidateCache() {
-    if (RepaintOptimizer()->Enabled())
+bool TCustomImage32::InvalidateCache() {
+    if (RepaintOptimizer()->Enabled()) {
+        TImageAliveScope alive(this);
         RepaintOptimizer()->Reset();
+        if (alive.Dead())
+            return false;
+    }
     cacheValid_ = false;
+    return true;
 }
 
 TImageGeometry TCustomImage32::Geometry() {
@@ -253,15 +266,15 @@ TRect TCustomImage32::GetBitmapRect() {
 }
 
 void TCustomImage32::SetScaleMode(TScaleMode Value) {
-    if (Value == scaleMode_)
+    if (Value == scaleMode_ || !InvalidateCache())
         return;
-    InvalidateCache();
     scaleMode_ = Value;
     Changed();
 }
 
 void TCustomImage32::SetBitmapAlignValue(TBitmapAlign Value) {
-    InvalidateCache();
+    if (!InvalidateCache())
+        return;
     bitmapAlign_ = Value;
     Changed();
 }
@@ -269,9 +282,8 @@ void TCustomImage32::SetBitmapAlignValue(TBitmapAlign Value) {
 void TCustomImage32::SetScaleValue(float Value) {
     if (Value < 0.001f)
         Value = 0.001f;
-    if (Value == scale_)
+    if (Value == scale_ || !InvalidateCache())
         return;
-    InvalidateCache();
     scale_ = scaleY_ = Value;
     {
         TImageAliveScope alive(this);
@@ -293,12 +305,13 @@ void TCustomImage32::Loaded() {
 }
 
 void TCustomImage32::Resize() {
-    InvalidateCache();
-    TCustomPaintBox32::Resize();
+    if (InvalidateCache())
+        TCustomPaintBox32::Resize();
 }
 
 bool TCustomImage32::CanAutoSize(int& NewWidth, int& NewHeight) {
-    InvalidateCache();
+    if (!InvalidateCache())
+        return false;
     const TSize size = AutoSizeExtent();
     if (ComponentState().Contains(csDesigning) && (size.cx <= 0 || size.cy <= 0))
         return true;
@@ -331,13 +344,15 @@ void TCustomImage32::BitmapResized() {
         if (alive.Dead())
             return;
     }
-    InvalidateCache();
-    ForceFullInvalidate();
+    if (InvalidateCache())
+        ForceFullInvalidate();
 }
 
 bool TCustomImage32::InvalidRectsAvailable() {
+    // The optimizer paints the layers it looks at, and their handlers may free the control.
+    TImageAliveScope alive(this);
     DoPrepareInvalidRects();
-    return InvalidRects()->Count() > 0;
+    return !alive.Dead() && InvalidRects()->Count() > 0;
 }
 
 void TCustomImage32::RunStage(int Index, TBitmap32* Dest) {
@@ -411,10 +426,14 @@ void TCustomImage32::DoPaintBuffer() {
 }
 
 void TCustomImage32::DoPaintGDIOverlay() {
+    // A layer's drawing may free the control (and its layers with it): the overlay stops there.
+    TImageAliveScope alive(this);
     for (int i = 0; i < layers_->Count(); ++i) {
         TCustomLayer* layer = layers_->Items(i);
         if ((layer->LayerOptions() & LOB_GDI_OVERLAY) != 0)
             layer->PaintGDI(Canvas());
+        if (alive.Dead())
+            return;
     }
     TCustomPaintBox32::DoPaintGDIOverlay();
 }
@@ -451,21 +470,30 @@ void TCustomImage32::ExecDrawBitmap(TBitmap32* Dest, int) {
     const TRect r = cachedBitmapRect_;
     if (bitmap_->Empty() || r.Left >= r.Right || r.Top >= r.Bottom)
         return;
-    bitmap_->Lock();
+    // The bitmap's handlers (a custom combine, the buffer's areas) may free the control, or the
+    // bitmap: the drawing stops, and only a bitmap still there is unlocked.
+    TBitmap32* bitmap = bitmap_;
+    TAliveScope bitmapAlive(bitmap->AliveSlot());
+    TImageAliveScope alive(this);
+    const auto gone = [&] { return alive.Dead() || bitmapAlive.Dead(); };
+    bitmap->Lock();
     try {
         if (bitmapAlign_ == baTile) {
             ForEachTile(Dest->Width(), Dest->Height(), r.Right, r.Bottom, [&](TPoint o) {
-                bitmap_->CopyOnto(Dest,
-                                  TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y});
+                if (!gone())
+                    bitmap->CopyOnto(
+                        Dest, TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y});
             });
         } else {
-            bitmap_->CopyOnto(Dest, r);
+            bitmap->CopyOnto(Dest, r);
         }
     } catch (...) {
-        bitmap_->Unlock();
+        if (!bitmapAlive.Dead())
+            bitmap->Unlock();
         throw;
     }
-    bitmap_->Unlock();
+    if (!bitmapAlive.Dead())
+        bitmap->Unlock();
 }
 
 void TCustomImage32::ExecDrawLayers(TBitmap32* Dest, int StageNum) {
@@ -505,11 +533,18 @@ void TCustomImage32::PaintOnto(TBitmap32* Dest, const TRect& DestRect) {
             ? TImageTransform{}
             : TransformFor(DestRect, bitmap_->Width(), bitmap_->Height(), bitmap_->Empty());
     cacheValid_ = true;
+    // A stage's handler may free the control: the painting stops, and nothing of it is restored.
+    TImageAliveScope alive(this);
     try {
-        for (int i = 0; i < paintStages_->Count(); ++i)
+        for (int i = 0; i < paintStages_->Count(); ++i) {
             if (paintStages_->Items(i).AtRunTime)
                 RunStage(i, Dest);
+            if (alive.Dead())
+                return;
+        }
     } catch (...) {
+        if (alive.Dead())
+            throw;
         cacheValid_ = false;
         SetRepaintMode(saved);
         throw;
@@ -535,9 +570,8 @@ void TCustomImage32::SetupBitmap(bool DoClear, TColor32 ClearColor) {
         throw;
     }
     bitmap->EndUpdate();
-    if (alive.Dead())
+    if (alive.Dead() || !InvalidateCache())
         return;
-    InvalidateCache();
     Changed();
 }
 
@@ -606,6 +640,6 @@ void TCustomImage32::MouseLeave() {
 }
 
 void TImage32::SetBitmap(TBitmap32* Value) {
-    InvalidateCache();
-    Bitmap()->Assign(Value);
+    if (InvalidateCache())
+        Bitmap()->Assign(Value);
 }

@@ -52,7 +52,8 @@ public:
     virtual void PaintOnto(TBitmap32* Dest, const TRect& DestRect);
     // The bitmap takes the viewport's size (cleared to Color when asked).
     virtual void SetupBitmap(bool DoClear = false, TColor32 ClearColor = 0xFF000000u);
-    void InvalidateCache();
+    // False when a layer's handler, run by the optimizer's reset, freed the control.
+    bool InvalidateCache();
     void Invalidate() override;
 
     TNotifyEvent OnBitmapResize;

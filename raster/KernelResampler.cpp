@@ -224,6 +224,7 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
         throw EBitmapException("Resampler bitmap is nil");
     if (!prepared_ || preparedKernelChanges_ != kernel_->Changes())
         PrepareSampling();
+    sampledPixels_ = 0;
     const TColor32 outer = bitmap_->OuterColor();
     // Far outside any bitmap the footprint cannot meet it: the outer colour, as for pamSafe.
     if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9))
@@ -245,14 +246,17 @@ TColor32 TKernelResampler::GetSampleFloat(double x, double y) {
     // The sums of the products are those of every tap of the footprint: a tap that wrapped onto
     // another pixel added its weight to that pixel's, and the sums are exact integers.
     std::int64_t sums[4] = {0x8000, 0x8000, 0x8000, 0x8000};
+    std::size_t reads = 0;
     for (const TTap& row : rowTaps_) {
         for (const TTap& column : columnTaps_) {
             const std::int64_t w = std::int64_t{column.Weight} * row.Weight;
             const TColor32 p = bitmap_->Pixel(column.Pos, row.Pos);
+            ++reads;
             for (int k = 0; k < 4; ++k)
                 sums[k] += w * ((p >> (8 * k)) & 0xFF);
         }
     }
+    sampledPixels_ = reads;
     TColor32 c = 0;
     for (int k = 0; k < 4; ++k)
         c |= static_cast<TColor32>(std::clamp<std::int64_t>(sums[k] >> 16, 0, 255)) << (8 * k);

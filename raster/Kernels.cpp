@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "framework/core/AliveScope.h"
 #include "framework/core/TypInfo.h"
 #include "raster/Containers.h"
 #include "raster/Resamplers.h"
@@ -14,6 +13,13 @@ constexpr double kPi = 3.14159265358979323846;
 // The product pi x as a single float, the form every trigonometric kernel takes its argument in.
 float PiTimes(float x) {
     return static_cast<float>(kPi * static_cast<double>(x));
+}
+
+// pi x / w for a window's argument: where pi x overflows a float (|x| past about 1e38, under a
+// width as large) the quotient is taken first, so that the window stays finite.
+float PiTimesOver(float x, float w) {
+    const float px = PiTimes(x);
+    return std::isfinite(px) ? px / w : PiTimes(x / w);
 }
 
 float Sin1(float x) {
@@ -32,15 +38,11 @@ bool UsableWidth(float v) {
 
 } // namespace
 
-TCustomKernel::~TCustomKernel() {
-    if (destroyed_ != nullptr)
-        *destroyed_ = true;
-}
+TCustomKernel::~TCustomKernel() = default;
 
 void TCustomKernel::Assign(TPersistent* Source) {
     if (auto* kernel = dynamic_cast<TCustomKernel*>(Source)) {
-        TAliveScope alive(destroyed_);
-        CopyPublishedProperties(kernel, this, tkAny, &alive);
+        CopyPublishedProperties(kernel, this, tkAny);
         return;
     }
     TPersistent::Assign(Source);
@@ -56,6 +58,9 @@ float SinC(float x) {
     if (x == 0.0f)
         return 1.0f;
     const float px = PiTimes(x);
+    // Past a float's range pi x is infinite and its sine NaN; the limit there is 0.
+    if (!std::isfinite(px))
+        return 0.0f;
     return static_cast<float>(std::sin(static_cast<double>(px)) / static_cast<double>(px));
 }
 
@@ -201,8 +206,13 @@ float TSinshKernel::Filter(float x) {
         const double a = static_cast<double>(arg);
         return static_cast<float>(sinc * (1.0 - a * a / 6));
     }
+    // Where sinh(pi c x) is past a float's range the filter is 0 to far below its precision;
+    // pi x itself may be infinite there, and its sine NaN.
+    const float denominator = static_cast<float>(std::sinh(static_cast<double>(arg)));
+    if (!std::isfinite(denominator))
+        return 0.0f;
     const float numerator = Sin1(PiTimes(x)) * coeff_;
-    return numerator / static_cast<float>(std::sinh(static_cast<double>(arg)));
+    return numerator / denominator;
 }
 
 void TSinshKernel::SetWidth(float value) {
@@ -268,16 +278,16 @@ void TGaussianKernel::SetSigma(float value) {
 }
 
 float TBlackmanKernel::Window(float x) {
-    const float p = PiTimes(x) / width_;
+    const float p = PiTimesOver(x, width_);
     return 0.42f + 0.5f * Cos1(p) + 0.08f * Cos1(2.0f * p);
 }
 
 float THannKernel::Window(float x) {
-    return 0.5f + 0.5f * Cos1(PiTimes(x) / width_);
+    return 0.5f + 0.5f * Cos1(PiTimesOver(x, width_));
 }
 
 float THammingKernel::Window(float x) {
-    return 0.54f + 0.46f * Cos1(PiTimes(x) / width_);
+    return 0.54f + 0.46f * Cos1(PiTimesOver(x, width_));
 }
 
 void RegisterKernelClasses() {

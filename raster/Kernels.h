@@ -42,7 +42,6 @@ public:
 private:
     TNotifiablePersistent* observer_ = nullptr;
     unsigned changes_ = 0;
-    bool* destroyed_ = nullptr; // see TAliveScope
 };
 
 using TCustomKernelClass = TClassOf<TCustomKernel>;

@@ -17,15 +17,20 @@ void SetScreenCursor(TCursor cursor) {
         gSeam.SetScreenCursor(cursor);
 }
 
-// Closes a collection update however the bracketed code ends.
+// Closes a collection update however the bracketed code ends. A handler run inside (the opening's
+// OnChanging, a list notification) may free the collection: Dead() says so, the bracketed code
+// then stops, and the update is not closed on freed memory.
 class TUpdateScope {
 public:
-    explicit TUpdateScope(TLayerCollection& c) : c_(c), unwinding_(std::uncaught_exceptions()) {
+    explicit TUpdateScope(TLayerCollection& c)
+        : c_(c), alive_(c.AliveSlot()), unwinding_(std::uncaught_exceptions()) {
         c_.BeginUpdate();
     }
     // A change handler's error reaches the caller, except while another error unwinds through
     // the scope: a second one then would end the program, so the first is the one reported.
     ~TUpdateScope() noexcept(false) {
+        if (alive_.Dead())
+            return;
         if (std::uncaught_exceptions() == unwinding_) {
             c_.EndUpdate();
             return;
@@ -38,8 +43,11 @@ public:
     TUpdateScope(const TUpdateScope&) = delete;
     TUpdateScope& operator=(const TUpdateScope&) = delete;
 
+    bool Dead() const noexcept { return alive_.Dead(); }
+
 private:
     TLayerCollection& c_;
+    TAliveScope alive_;
     int unwinding_;
 };
 
@@ -72,8 +80,7 @@ const TLayerCursorSeam& LayerCursorSeam() {
 TLayerCollection::TLayerCollection(TPersistent* owner) : owner_(owner) {}
 
 TLayerCollection::~TLayerCollection() {
-    if (destroyed_ != nullptr)
-        *destroyed_ = true;
+    AliveSlot().MarkDead();
     updateCount_ = 1;
     // Nothing may leave a destructor: a list handler that raises while the layers go is
     // reported, as a layer's destructor reports one raised for it, and the layers go all the same.
@@ -87,8 +94,12 @@ int TLayerCollection::UnpairedEndUpdates() noexcept {
 }
 
 void TLayerCollection::BeginUpdate() {
-    if (updateCount_ == 0)
+    if (updateCount_ == 0) {
+        TAliveScope alive(AliveSlot());
         Changing();
+        if (alive.Dead())
+            return;
+    }
     ++updateCount_;
 }
 
@@ -126,25 +137,30 @@ void TLayerCollection::Notify(int action, TCustomLayer* layer, int index) {
 }
 
 TCustomLayer* TLayerCollection::Add(TClassOf<TCustomLayer> layerClass) {
+    TAliveScope alive(AliveSlot());
     TCustomLayer* layer = layerClass.Create(this);
+    if (alive.Dead())
+        return nullptr;
     const int index = IndexOf(layer);
     if (index >= 0 && index != Count() - 1)
         items_.Move(index, Count() - 1);
+    TAliveScope layerAlive(layer->AliveSlot());
     Notify(kLayerAdded, layer, IndexOf(layer));
-    return layer;
+    return alive.Dead() || layerAlive.Dead() ? nullptr : layer;
 }
 
 void TLayerCollection::Clear() {
-    {
-        TUpdateScope update(*this);
-        while (Count() > 0)
-            Items(Count() - 1)->Free();
+    TUpdateScope update(*this);
+    while (!update.Dead() && Count() > 0)
+        Items(Count() - 1)->Free();
+    if (!update.Dead())
         Notify(kLayersCleared, nullptr, 0);
-    }
 }
 
 void TLayerCollection::InsertItem(TCustomLayer* layer) {
     TUpdateScope update(*this);
+    if (update.Dead())
+        return;
     const int index = items_.Add(layer);
     layer->collection_ = this;
     Notify(kLayerAdded, layer, index);
@@ -167,6 +183,8 @@ void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
 
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
     TUpdateScope update(*this);
+    if (update.Dead())
+        return;
     const int index = DetachItem(layer);
     if (index >= 0)
         Notify(kLayerRemoved, layer, index);
@@ -178,19 +196,26 @@ void TLayerCollection::Assign(TPersistent* Source) {
         TPersistent::Assign(Source);
         return;
     }
+    // The handlers run here may free this collection, the source or a layer of either.
+    TAliveScope sourceAlive(source->AliveSlot());
     TUpdateScope update(*this);
-    while (Count() > 0)
+    while (!update.Dead() && !sourceAlive.Dead() && Count() > 0)
         Items(Count() - 1)->Free();
-    for (int i = 0; i < source->Count(); ++i) {
+    for (int i = 0; !update.Dead() && !sourceAlive.Dead() && i < source->Count(); ++i) {
         TCustomLayer* from = source->Items(i);
         TCustomLayer* layer = Add(TLayerClass(from->ClassType()));
-        layer->Assign(from);
+        if (layer != nullptr && !sourceAlive.Dead() && source->IndexOf(from) >= 0)
+            layer->Assign(from);
     }
 }
 
 void TLayerCollection::LayerUpdated(TCustomLayer* layer) {
-    if (OnLayerUpdated)
+    if (OnLayerUpdated) {
+        TAliveScope alive(AliveSlot());
         OnLayerUpdated(this, layer);
+        if (alive.Dead())
+            return;
+    }
     Changed();
 }
 
@@ -209,10 +234,20 @@ void TLayerCollection::GetViewportShift(float& shiftX, float& shiftY) {
 }
 
 TCustomLayer* TLayerCollection::HitTest(int x, int y, std::uint32_t optionMask) {
+    // A layer's hit-test handler may free the layer or the collection: the test ends there with
+    // no layer (the routing's scope learns of the collection's end).
+    TAliveScope alive(AliveSlot());
     for (int i = Count() - 1; i >= 0; --i) {
         TCustomLayer* layer = Items(i);
-        if ((layer->LayerOptions() & optionMask) != 0 && layer->HitTest(x, y))
+        if ((layer->LayerOptions() & optionMask) == 0)
+            continue;
+        TAliveScope layerAlive(layer->AliveSlot());
+        const bool passed = layer->HitTest(x, y);
+        if (alive.Dead() || layerAlive.Dead())
+            return nullptr;
+        if (passed)
             return layer;
+        i = std::min(i, Count());
     }
     return nullptr;
 }
@@ -225,27 +260,37 @@ void TLayerCollection::SetMouseListener(TCustomLayer* layer) {
     mouseListener_ = layer;
 }
 
+// The routings: the hit test and the layer's handlers may free the layer or the collection
+// (a click on a layer may close what holds it). Each answers nullptr then, and touches nothing
+// of what went.
 TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
+    if (alive.Dead())
+        return nullptr;
     if (layer != mouseListener_ &&
         (layer == nullptr || (layer->LayerOptions() & LOB_NO_CAPTURE) == 0))
         SetMouseListener(layer);
     if (mouseListener_ != nullptr) {
-        TAliveScope alive(destroyed_);
+        // The listener is the layer found, or the one that holds the mouse.
+        TAliveScope layerAlive(mouseListener_->AliveSlot());
         mouseListener_->layerStates_ |= ButtonState(button);
         mouseListener_->MouseDown(button, shift, x, y);
-        if (alive.Dead())
+        if (alive.Dead() || layerAlive.Dead())
             return nullptr;
     }
     return layer != nullptr && IndexOf(layer) >= 0 ? layer : nullptr;
 }
 
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
+    TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
+    if (alive.Dead())
+        return nullptr;
     if (layer != nullptr) {
-        TAliveScope alive(destroyed_);
+        TAliveScope layerAlive(layer->AliveSlot());
         layer->MouseMove(shift, x, y);
-        if (alive.Dead())
+        if (alive.Dead() || layerAlive.Dead())
             return nullptr;
         return IndexOf(layer) >= 0 ? layer : nullptr;
     }
@@ -256,18 +301,23 @@ TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
 }
 
 TCustomLayer* TLayerCollection::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
+    if (alive.Dead())
+        return nullptr;
+    bool layerGone = false;
     if (layer != nullptr) {
-        TAliveScope alive(destroyed_);
+        TAliveScope layerAlive(layer->AliveSlot());
         layer->layerStates_ &= ~ButtonState(button);
         layer->MouseUp(button, shift, x, y);
         if (alive.Dead())
             return nullptr;
+        layerGone = layerAlive.Dead();
     }
     // The handler may have freed the listener (which then left the collection and is nullptr).
     if (mouseListener_ != nullptr && (mouseListener_->layerStates_ & kAllButtons) == 0)
         SetMouseListener(nullptr);
-    return layer != nullptr && IndexOf(layer) >= 0 ? layer : nullptr;
+    return layer != nullptr && !layerGone && IndexOf(layer) >= 0 ? layer : nullptr;
 }
 
 // --- TCustomLayer -------------------------------------------------------------------------
@@ -296,11 +346,17 @@ void TCustomLayer::BeforeDestruction() {
 void TCustomLayer::Changed() {
     if (updateCount_ > 0 || collection_ == nullptr || (options_ & LOB_NO_UPDATE) != 0)
         return;
+    // The collection's handlers may free this layer, or the collection and with it the layer.
+    TAliveScope alive(AliveSlot());
     Update();
+    if (alive.Dead() || collection_ == nullptr)
+        return;
     if (Visible())
         collection_->Changed();
     else if ((options_ & LOB_GDI_OVERLAY) != 0)
         collection_->GDIUpdate();
+    if (alive.Dead())
+        return;
     TNotifiablePersistent::Changed();
 }
 
@@ -339,8 +395,9 @@ void TCustomLayer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 }
 
 void TCustomLayer::PaintLayer(TBitmap32* buffer) {
+    TAliveScope alive(AliveSlot());
     Paint(buffer);
-    if (OnPaint)
+    if (!alive.Dead() && OnPaint)
         OnPaint(this, buffer);
 }
 
@@ -354,8 +411,15 @@ void TCustomLayer::SetIndex(int newIndex) {
     if (newIndex == current)
         return;
     if (Visible()) {
-        TUpdateScope update(*collection_);
-        collection_->MoveItem(current, newIndex);
+        // The opening's handler may free this layer or the collection, or change the list.
+        TLayerCollection* collection = collection_;
+        TAliveScope alive(AliveSlot());
+        TUpdateScope update(*collection);
+        if (update.Dead() || alive.Dead() || collection_ != collection)
+            return;
+        const int from = Index(), to = std::clamp(newIndex, 0, collection->Count() - 1);
+        if (from != to)
+            collection->MoveItem(from, to);
     } else {
         collection_->MoveItem(current, newIndex);
     }
@@ -375,14 +439,21 @@ void TCustomLayer::SetLayerCollection(TLayerCollection* collection) {
     if (collection_ != nullptr) {
         if (collection_->MouseListener() == this)
             collection_->SetMouseListener(nullptr);
+        // The old collection's handlers may free this layer (or the new collection).
+        TAliveScope alive(AliveSlot());
         collection_->RemoveItem(this);
+        if (alive.Dead())
+            return;
     }
     if (collection != nullptr)
         collection->InsertItem(this);
 }
 
 void TCustomLayer::SetLayerOptions(std::uint32_t options) {
+    TAliveScope alive(AliveSlot());
     Changing();
+    if (alive.Dead())
+        return;
     options_ = options;
     Changed();
 }

@@ -138,8 +138,6 @@ private:
     TCustomLayer* mouseListener_ = nullptr;
     int updateCount_ = 0;
     TPersistent* owner_ = nullptr;
-    // Set by the destructor while a routing runs a handler (TAliveScope).
-    bool* destroyed_ = nullptr;
 };
 
 class TCustomLayer : public TNotifiablePersistent {

@@ -80,6 +80,9 @@ void StretchLinear(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, T
     TRect clip;
     if (!CutTransferClip(clip, dstClip, dst, dstRect) || srcRect.Width() < 2 || srcRect.Height() < 2)
         return;
+    // The whole bitmap: the edge rows and columns may read one pixel past srcRect.
+    const TTransferSource read(src, dst, src->WholeRect());
+    src = read.Bitmap();
     const auto columns = LinearMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left,
                                    srcRect.Right, src->Width());
     const auto rows = LinearMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top,

@@ -30,8 +30,14 @@ bool TCustomMap::SetSize(int newWidth, int newHeight) {
         newHeight = 0;
     if (newWidth == width_ && newHeight == height_)
         return false;
+    // Each step tells handlers, which may free the map: the rest is then left undone.
+    TAliveScope alive(AliveSlot());
     ChangeSize(width_, height_, newWidth, newHeight);
+    if (alive.Dead())
+        return true;
     Changed();
+    if (alive.Dead())
+        return true;
     Resized();
     return true;
 }

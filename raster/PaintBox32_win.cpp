@@ -17,6 +17,11 @@ TCustomPaintBox32::TCustomPaintBox32(TComponent* AOwner) : TCustomControl(AOwner
 }
 
 TCustomPaintBox32::~TCustomPaintBox32() {
+    // A layer's handler may free the control while the optimizer records the layer's area in the
+    // buffer: the buffer's end must reach neither the recording nor the optimizer.
+    if (buffer_->Recording())
+        buffer_->StopAreaRecording();
+    buffer_->OnAreaChanged = nullptr;
     delete optimizer_;
     optimizer_ = nullptr;
     delete invalidRects_;
@@ -45,7 +50,13 @@ void TCustomPaintBox32::SetRepaintMode(TRepaintMode Value) {
         buffer_->OnAreaChanged = nullptr;
         break;
     }
-    optimizer_->SetEnabled(Value == rmOptimizer);
+    {
+        // Enabling resets the optimizer, which paints the layers: their handlers may free this.
+        TAliveScope alive(AliveSlot());
+        optimizer_->SetEnabled(Value == rmOptimizer);
+        if (alive.Dead())
+            return;
+    }
     repaintMode_ = Value;
     Invalidate();
 }
@@ -68,7 +79,11 @@ void TCustomPaintBox32::DoPaintBuffer() {
         ForceFullRepaint = false;
         invalidRects_->Clear();
     } else {
+        // The optimizer paints the layers it looks at; their handlers may free the control.
+        TAliveScope alive(AliveSlot());
         DoPrepareInvalidRects();
+        if (alive.Dead())
+            return;
     }
     bufferValid_ = true;
 }
@@ -84,8 +99,12 @@ void TCustomPaintBox32::BufferResized(int, int) {
 }
 
 void TCustomPaintBox32::ForceFullInvalidate() {
-    if (optimizer_->Enabled())
+    if (optimizer_->Enabled()) {
+        TAliveScope alive(AliveSlot());
         optimizer_->Reset();
+        if (alive.Dead())
+            return;
+    }
     ForceFullRepaint = true;
     Invalidate();
 }
@@ -113,14 +132,17 @@ void TCustomPaintBox32::Loaded() {
 }
 
 void TCustomPaintBox32::Resize() {
+    TAliveScope alive(AliveSlot());
     ResizeBuffer();
+    if (alive.Dead())
+        return;
     bufferValid_ = false;
     TCustomControl::Resize();
 }
 
 void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     // A resize handler may free the control.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (alive.Dead())
         return;
@@ -152,8 +174,10 @@ void TCustomPaintBox32::ResizeBuffer() {
         throw;
     }
     buffer_->Unlock();
+    TAliveScope alive(AliveSlot());
     BufferResized(oldWidth, oldHeight);
-    ForceFullInvalidate();
+    if (!alive.Dead())
+        ForceFullInvalidate();
 }
 
 void TCustomPaintBox32::HandleBufferAreaDirect(TObject*, const TRect& Area, std::uint32_t) {
@@ -166,7 +190,7 @@ void TCustomPaintBox32::Paint() {
     if (optimizer_->Enabled())
         optimizer_->BeginPaint();
     // The buffer's paint runs handlers that may free the control: then nothing of it is touched.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     if (!bufferValid_) {
         DoPaintBuffer();
         if (alive.Dead())
@@ -202,10 +226,18 @@ void TCustomPaintBox32::Paint() {
 
 void TCustomPaintBox32::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_PAINT:
-        if (CustomRepaint()) {
-            if (InvalidRectsAvailable()) {
-                TAliveScope alive(DestroyedSlot());
+    case WM_PAINT: {
+        // The optimizer's look at the layers paints them, and the paint runs handlers: any of
+        // them may free the control.
+        TAliveScope alive(AliveSlot());
+        const bool custom = CustomRepaint();
+        if (alive.Dead())
+            return;
+        if (custom) {
+            const bool available = InvalidRectsAvailable();
+            if (alive.Dead())
+                return;
+            if (available) {
                 Paint();
                 if (alive.Dead())
                     return;
@@ -214,6 +246,7 @@ void TCustomPaintBox32::WndProc(TMessage& Message) {
             }
         }
         break;
+    }
     case WM_ERASEBKGND:
         Message.Result = 1;
         return;
@@ -228,10 +261,14 @@ void TCustomPaintBox32::WndProc(TMessage& Message) {
         TCustomControl::WndProc(Message);
         MouseEnter();
         return;
-    case CM_MOUSELEAVE:
+    case CM_MOUSELEAVE: {
+        // The leave handler may free the control.
+        TAliveScope alive(AliveSlot());
         MouseLeave();
-        TCustomControl::WndProc(Message);
+        if (!alive.Dead())
+            TCustomControl::WndProc(Message);
         return;
+    }
     case CM_INVALIDATE:
         if (CustomRepaint() && HandleAllocated()) {
             PostMessageA(Handle(), WM_PAINT, 0, 0);

@@ -87,8 +87,13 @@ void TMicroTilesRepaintOptimizer::SetEnabled(bool value) {
         for (int i = 0; i < CollectionCount(); ++i)
             InstallHandlers(Collection(i));
         enabled_ = true;
+        // The reset paints the layers, whose handlers may free the owner (see RecordLayerArea).
+        TAliveSlot noBuffer;
+        TAliveScope bufferAlive(buffer_ != nullptr ? buffer_->AliveSlot() : noBuffer);
         BufferResizedHandler(buffer_ != nullptr ? buffer_->Width() : 0,
                              buffer_ != nullptr ? buffer_->Height() : 0);
+        if (bufferAlive.Dead())
+            return;
     } else {
         for (int i = 0; i < CollectionCount(); ++i)
             RemoveHandlers(Collection(i));
@@ -183,7 +188,8 @@ void TMicroTilesRepaintOptimizer::BufferResizedHandler(int width, int height) {
 void TMicroTilesRepaintOptimizer::Reset() {
     workingTilesValid_ = false;
     oldInvalidTilesValid_ = false;
-    InitPreviousAreas();
+    if (!InitPreviousAreas())
+        return;
     GridClear(forcedInvalidTiles_, kMicroTileFull);
     forcedInvalidTiles_.BoundsUsedTiles =
         TRect{0, 0, forcedInvalidTiles_.Columns, forcedInvalidTiles_.Rows};
@@ -191,8 +197,7 @@ void TMicroTilesRepaintOptimizer::Reset() {
 }
 
 bool TMicroTilesRepaintOptimizer::UpdatesAvailable() {
-    InitPreviousAreas();
-    return useInvalidTiles_;
+    return InitPreviousAreas() && useInvalidTiles_;
 }
 
 void TMicroTilesRepaintOptimizer::ValidateWorkingTiles() {
@@ -204,9 +209,9 @@ void TMicroTilesRepaintOptimizer::ValidateWorkingTiles() {
     workingTilesValid_ = true;
 }
 
-void TMicroTilesRepaintOptimizer::InitPreviousAreas() {
+bool TMicroTilesRepaintOptimizer::InitPreviousAreas() {
     if (oldInvalidTilesValid_)
-        return;
+        return true;
     ValidateWorkingTiles();
     for (int c = 0; c < CollectionCount(); ++c) {
         TLayerCollection* collection = Collection(c);
@@ -214,13 +219,20 @@ void TMicroTilesRepaintOptimizer::InitPreviousAreas() {
             TCustomLayer* layer = collection->Items(i);
             TMicroTiles* grid = oldInvalidTilesMap_.Grid(layer);
             GridSetSize(*grid, bufferBounds_);
-            RecordLayerArea(*grid, layer);
-            layer->SetInvalid(false);
+            // A layer that frees itself as it paints has left the collection (and the map).
+            TAliveScope layerAlive(layer->AliveSlot());
+            if (!RecordLayerArea(*grid, layer))
+                return false;
+            if (layerAlive.Dead())
+                --i;
+            else
+                layer->SetInvalid(false);
         }
     }
     invalidLayers_.Clear();
     oldInvalidTilesValid_ = true;
     useInvalidTiles_ = false;
+    return true;
 }
 
 void TMicroTilesRepaintOptimizer::RecordedArea(TObject*, const TRect& area, std::uint32_t info) {
@@ -228,23 +240,30 @@ void TMicroTilesRepaintOptimizer::RecordedArea(TObject*, const TRect& area, std:
         AddArea(*recordingGrid_, area, info);
 }
 
-void TMicroTilesRepaintOptimizer::RecordLayerArea(TMicroTiles& grid, TCustomLayer* layer) {
+bool TMicroTilesRepaintOptimizer::RecordLayerArea(TMicroTiles& grid, TCustomLayer* layer) {
     if (buffer_ == nullptr)
-        return;
-    // Stops the recording however the layer's painting ends.
+        return true;
+    // The buffer goes only with the control that owns it and this optimizer.
+    TBitmap32* buffer = buffer_;
+    TAliveScope bufferAlive(buffer->AliveSlot());
+    // Stops the recording however the layer's painting ends, unless its handler freed the owner.
     struct Recording {
         TBitmap32* buffer;
         TMicroTiles*& slot;
+        const TAliveScope& alive;
         ~Recording() {
+            if (alive.Dead())
+                return;
             buffer->StopAreaRecording();
             slot = nullptr;
         }
     };
     recordingGrid_ = &grid;
-    buffer_->StartAreaRecording(
+    buffer->StartAreaRecording(
         TAreaChangedEvent(this, &TMicroTilesRepaintOptimizer::RecordedArea));
-    Recording recording{buffer_, recordingGrid_};
-    layer->PaintLayer(buffer_);
+    Recording recording{buffer, recordingGrid_, bufferAlive};
+    layer->PaintLayer(buffer);
+    return !bufferAlive.Dead();
 }
 
 void TMicroTilesRepaintOptimizer::AddArea(TMicroTiles& grid, const TRect& area,
@@ -270,7 +289,14 @@ void TMicroTilesRepaintOptimizer::PerformOptimization() {
             if (!previous->HasTiles())
                 GridSetSize(*previous, bufferBounds_);
             GridClearUsed(workTiles_, 0);
-            RecordLayerArea(workTiles_, layer);
+            TAliveScope layerAlive(layer->AliveSlot());
+            if (!RecordLayerArea(workTiles_, layer))
+                return;
+            // A layer that freed itself as it painted has left the list, its area joined.
+            if (layerAlive.Dead()) {
+                --i;
+                continue;
+            }
             GridUnion(invalidTiles_, workTiles_, wholeTiles);
             GridUnion(invalidTiles_, *previous, wholeTiles);
             GridCopy(*previous, workTiles_);

@@ -98,8 +98,10 @@ private:
     void InstallHandlers(TLayerCollection* c);
     static void RemoveHandlers(TLayerCollection* c);
     void ValidateWorkingTiles();
-    void InitPreviousAreas();
-    void RecordLayerArea(TMicroTiles& grid, TCustomLayer* layer);
+    // Both paint layers, whose handlers may free the control that owns this optimizer (and its
+    // buffer): false then, and nothing of this is touched again.
+    bool InitPreviousAreas();
+    bool RecordLayerArea(TMicroTiles& grid, TCustomLayer* layer);
     void RecordedArea(TObject* sender, const TRect& area, std::uint32_t info);
     void AddArea(TMicroTiles& grid, const TRect& area, std::uint32_t info);
     void AdaptAfterOptimization();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/TypInfo.h"
 #include "raster/KernelResample.h"
@@ -23,10 +22,7 @@ TBitmap32Resampler::TBitmap32Resampler(TBitmap32* bitmap)
         bitmap_->InstallResampler(this);
 }
 
-TBitmap32Resampler::~TBitmap32Resampler() {
-    if (destroyed_ != nullptr)
-        *destroyed_ = true;
-}
+TBitmap32Resampler::~TBitmap32Resampler() = default;
 
 void TBitmap32Resampler::AfterConstruction() {
     TCustomResampler::AfterConstruction();
@@ -52,8 +48,7 @@ const TPropList& TBitmap32Resampler::PublishedProperties() {
 
 void TBitmap32Resampler::Assign(TPersistent* Source) {
     if (Source != nullptr && Source->InheritsFrom<TBitmap32Resampler>()) {
-        TAliveScope alive(destroyed_);
-        CopyPublishedProperties(Source, this, tkAny, &alive);
+        CopyPublishedProperties(Source, this, tkAny);
         return;
     }
     TCustomResampler::Assign(Source);

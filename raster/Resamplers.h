@@ -58,7 +58,6 @@ protected:
 
 private:
     bool whole_ = false;
-    bool* destroyed_ = nullptr; // see TAliveScope
 };
 
 // Nearest-neighbour: the point samplers read single pixels, Resample is StretchNearest.
@@ -153,8 +152,9 @@ public:
     void PrepareSampling() override;
     void FinalizeSampling() override;
     TColor32 GetSampleFloat(double x, double y) override;
-    // The pixels the last sample read: at most the clip rect's, whatever the kernel's width.
-    std::size_t SampledPixels() const noexcept { return columnTaps_.size() * rowTaps_.size(); }
+    // The pixel reads of the last sample, counted as they happen: at most the clip rect's
+    // pixels, whatever the kernel's width.
+    std::size_t SampledPixels() const noexcept { return sampledPixels_; }
 
 private:
     // The published property reaches the kernel object itself (its parameters are copied).
@@ -186,6 +186,7 @@ private:
     std::vector<int> columnWeights_, rowWeights_;
     std::vector<TTap> columnTaps_, rowTaps_;
     std::vector<int> tapOfPixel_; // pamWrap: the tap of each pixel of the axis, -1 for none
+    std::size_t sampledPixels_ = 0;
 };
 
 // A sampler that answers through another one (not owned).

@@ -45,9 +45,35 @@ void CombineRow(const TColor32* src, TColor32* dst, int count, const TBitmap32* 
     }
 }
 
-// A heap copy of src's rect, with the settings the combining reads, for transfers of a bitmap
-// into itself.
-TBitmap32* SnapshotOf(const TBitmap32* src, const TRect& rect) {
+// Thrown out of a custom combine whose handler freed either bitmap: the draw ends there, and
+// nothing of the loops that ran it touches a pixel again.
+struct TDrawStopped {};
+
+// The custom combine as the transfer forms call it: the caller's handler, then a look at both
+// bitmaps. The forms call it per pixel from many loops; stopping them all from one place keeps
+// every loop as it is.
+class TGuardedCombine {
+public:
+    TGuardedCombine(const TPixelCombineEvent& handler, TBitmap32* src, TBitmap32* dst) noexcept
+        : handler_(handler), srcAlive_(src->AliveSlot()), dstAlive_(dst->AliveSlot()) {}
+    void Combine(TColor32 F, TColor32& B, TColor32 M) {
+        handler_(F, B, M);
+        if (srcAlive_.Dead() || dstAlive_.Dead())
+            throw TDrawStopped{};
+    }
+    TPixelCombineEvent Event() noexcept { return TPixelCombineEvent(this, &TGuardedCombine::Combine); }
+
+private:
+    TPixelCombineEvent handler_;
+    TAliveScope srcAlive_, dstAlive_;
+};
+
+} // namespace
+
+[[gnu::cold]] TTransferSource::TTransferSource(TBitmap32* src, const TBitmap32* dst, const TRect& rect)
+    : bitmap_(src), rect_(rect) {
+    if (src != dst)
+        return;
     auto* copy = new TBitmap32(new THeapStorage);
     try {
         copy->SetSize(rect.Width(), rect.Height());
@@ -61,18 +87,15 @@ TBitmap32* SnapshotOf(const TBitmap32* src, const TRect& rect) {
         copy->Free();
         throw;
     }
-    return copy;
+    bitmap_ = copy;
+    rect_ = copy->WholeRect();
+    owned_ = true;
 }
 
-struct TSnapshotOwner {
-    TBitmap32* bitmap = nullptr;
-    ~TSnapshotOwner() {
-        if (bitmap != nullptr)
-            bitmap->Free();
-    }
-};
-
-} // namespace
+[[gnu::cold]] TTransferSource::~TTransferSource() {
+    if (owned_)
+        bitmap_->Free();
+}
 
 void NearestMap(int srcStart, int srcEnd, long long dstStart, long long dstEnd, int clipStart,
                 int clipEnd, int* out) {
@@ -131,14 +154,10 @@ void BlockTransfer(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, T
     if (combineOp == dmCustom && !combineCallBack)
         combineOp = dmOpaque;
 
-    TSnapshotOwner snapshot;
-    TBitmap32* source = src;
-    if (src == dst) {
-        snapshot.bitmap = SnapshotOf(src, TRect{srcX, srcY, srcX + w, srcY + h});
-        source = snapshot.bitmap;
-        srcX = 0;
-        srcY = 0;
-    }
+    const TTransferSource read(src, dst, TRect{srcX, srcY, srcX + w, srcY + h});
+    TBitmap32* source = read.Bitmap();
+    srcX = read.Rect().Left;
+    srcY = read.Rect().Top;
     for (int y = 0; y < h; ++y)
         CombineRow(source->PixelAddress(srcX, srcY + y), dst->PixelAddress(x0, y0 + y), w, source,
                    combineOp, combineCallBack);
@@ -166,14 +185,9 @@ void StretchNearest(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
     if (combineOp == dmCustom && !combineCallBack)
         combineOp = dmOpaque;
 
-    TSnapshotOwner snapshot;
-    TBitmap32* source = src;
-    TRect from = srcRect;
-    if (src == dst) {
-        snapshot.bitmap = SnapshotOf(src, srcRect);
-        source = snapshot.bitmap;
-        from = source->WholeRect();
-    }
+    const TTransferSource read(src, dst, srcRect);
+    TBitmap32* source = read.Bitmap();
+    const TRect from = read.Rect();
 
     const int w = clip.Width(), h = clip.Height();
     std::vector<int> columns(static_cast<std::size_t>(w));
@@ -251,19 +265,22 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip,
             combineOp = dmOpaque;
         const long long dstW = static_cast<long long>(dstRect.Right) - dstRect.Left;
         const long long dstH = static_cast<long long>(dstRect.Bottom) - dstRect.Top;
+        TGuardedCombine guard(combineCallBack, src, dst);
+        const TPixelCombineEvent combine = combineOp == dmCustom ? guard.Event() : combineCallBack;
         try {
             if (dstW == srcRect.Width() && dstH == srcRect.Height()) {
-                BlockTransfer(dst, dstRect, clip, src, srcRect, combineOp, combineCallBack);
-            } else if (src == dst && resampler != nullptr) {
-                // Resamplers read the source while writing: give them a copy to read.
-                TSnapshotOwner snapshot{SnapshotOf(src, srcRect)};
-                resampler->Resample(dst, dstRect, clip, snapshot.bitmap,
-                                    snapshot.bitmap->WholeRect(), combineOp, combineCallBack);
+                BlockTransfer(dst, dstRect, clip, src, srcRect, combineOp, combine);
             } else if (resampler != nullptr) {
-                resampler->Resample(dst, dstRect, clip, src, srcRect, combineOp, combineCallBack);
+                // Resamplers read the source while writing: within one bitmap they read a copy.
+                const TTransferSource read(src, dst, srcRect);
+                resampler->Resample(dst, dstRect, clip, read.Bitmap(), read.Rect(), combineOp,
+                                    combine);
             } else {
-                StretchNearest(dst, dstRect, clip, src, srcRect, combineOp, combineCallBack);
+                StretchNearest(dst, dstRect, clip, src, srcRect, combineOp, combine);
             }
+        } catch (const TDrawStopped&) {
+            EndMMX();
+            return;
         } catch (...) {
             EndMMX();
             throw;

@@ -10,6 +10,26 @@ class TCustomResampler;
 // and master alpha, dmTransparent skipping the source's outer colour, dmCustom through the
 // callback with the source's master alpha).
 
+// The bitmap a transfer form reads: src itself, or, where src is also the destination, a copy of
+// src's rect taken before anything is written (with the settings the combining reads), freed
+// with this. Every form that may be given one bitmap as both reads through one, so that none
+// reads a pixel it has written: the result is that of a separate source.
+class TTransferSource {
+public:
+    TTransferSource(TBitmap32* src, const TBitmap32* dst, const TRect& rect);
+    ~TTransferSource();
+    TTransferSource(const TTransferSource&) = delete;
+    TTransferSource& operator=(const TTransferSource&) = delete;
+    TBitmap32* Bitmap() const noexcept { return bitmap_; }
+    // rect in Bitmap()'s coordinates.
+    const TRect& Rect() const noexcept { return rect_; }
+
+private:
+    TBitmap32* bitmap_;
+    TRect rect_;
+    bool owned_ = false;
+};
+
 // The one entry. Raises EBitmapException "Destination bitmap is nil" / "Source bitmap is nil"
 // and ESrcInvalidException "Source rectangle is invalid" for a source rectangle leaving the
 // source. Empty bitmaps and rectangles, an empty clip and dmBlend at master alpha 0 end it

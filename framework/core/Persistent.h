@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/Object.h"
 
 class TFiler;
@@ -38,9 +39,16 @@ public:
     // Name, a collection item "<collection path>[<index>]").
     virtual std::string GetNamePath() const;
 
+    // What code that runs a handler opens a TAliveScope on: a handler may free the object that
+    // fired it (a click that closes what holds it), and nothing of it is touched after its end.
+    TAliveSlot& AliveSlot() const noexcept { return aliveSlot_; }
+
 protected:
     // Raises EConvertError naming Source's class (or "nil") and this class.
     [[noreturn]] void AssignError(const TPersistent* Source) const;
+
+private:
+    mutable TAliveSlot aliveSlot_;
 };
 
 using TPersistentClass = TClassOf<TPersistent>;

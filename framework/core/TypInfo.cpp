@@ -229,12 +229,21 @@ bool IsStoredProp(const TObject& obj, const TPropInfo& prop) {
     return true;
 }
 
-void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds,
-                          const TAliveScope* destAlive) {
+void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds) {
     if (source == nullptr || dest == nullptr)
         return;
-    for (const TPropInfo& prop : source->ClassType()->Properties()) {
-        if (destAlive != nullptr && destAlive->Dead())
+    // Objects that fire no events cannot be freed by a handler: their scope is on a slot of
+    // the copy's own.
+    TAliveSlot noSourceSlot, noDestSlot;
+    auto slotOf = [](const TObject* o, TAliveSlot& none) -> TAliveSlot& {
+        const auto* p = dynamic_cast<const TPersistent*>(o);
+        return p != nullptr ? p->AliveSlot() : none;
+    };
+    TAliveScope sourceAlive(slotOf(source, noSourceSlot));
+    TAliveScope destAlive(slotOf(dest, noDestSlot));
+    const TPropList& props = source->ClassType()->Properties();
+    for (const TPropInfo& prop : props) {
+        if (sourceAlive.Dead() || destAlive.Dead())
             return;
         if (!kinds.Contains(prop.Kind))
             continue;

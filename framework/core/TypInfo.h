@@ -16,7 +16,6 @@
 #include "framework/core/Types.h"
 #include "framework/core/Variant.h"
 
-class TAliveScope;
 
 // The published-property table: per class, the properties that are copied
 // or stored by name, ancestors' first, each in declaration order.
@@ -225,10 +224,9 @@ bool IsStoredProp(const TObject& obj, const TPropInfo& prop);
 // names Dest lacks (or cannot write) are skipped. A class-typed property is
 // copied by letting Dest's object Assign Source's object when both are
 // TPersistent and non-nil; the reference itself is never copied.
-// With `destAlive` (a scope open on dest's alive slot), the copy stops once a change handler run
-// by one of the writes has freed dest.
-void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny,
-                          const TAliveScope* destAlive = nullptr);
+// A write's change handler may free either object (a resampler switched away, its source's
+// among them): the copy then stops, and nothing of the freed one is read after.
+void CopyPropertiesByName(const TObject* source, TObject* dest, TTypeKinds kinds = tkAny);
 
 // --- implementation of the typed builder ------------------------------------
 

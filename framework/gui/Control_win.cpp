@@ -56,8 +56,9 @@ void TControl::FontChanged(TObject*) {
 }
 
 TControl::~TControl() {
-    if (destroyedFlag_ != nullptr)
-        *destroyedFlag_ = true;
+    // The control's end runs handlers of its own (its window's, its children's): the scopes
+    // open on it learn of the end first.
+    AliveSlot().MarkDead();
     if (Application != nullptr)
         Application->ControlGone(this);
     delete font_;
@@ -163,7 +164,7 @@ void TControl::HandleMouseMessage(TMessage& Message) {
     // A handler reached from here (a click, or a control's own mouse operations) may free the
     // control and its form: then nothing of it is touched again.
     {
-        TAliveScope alive(destroyedFlag_);
+        TAliveScope alive(AliveSlot());
         DispatchMouse(Message, p, keys, ownCapture, alive);
         if (alive.Dead())
             return;

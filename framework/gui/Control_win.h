@@ -220,9 +220,6 @@ public:
     virtual void Click();
 
 protected:
-    // The slot a TAliveScope opens on around handlers that may free the control; the
-    // destructor marks the innermost open scope.
-    bool*& DestroyedSlot() noexcept { return destroyedFlag_; }
     virtual void DblClick();
     // Fire the mouse events; overrides call the base first.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -278,7 +275,6 @@ private:
     TCursor cursor_ = crDefault;
     int helpContext_ = 0;
     TComponent* action_ = nullptr;
-    bool* destroyedFlag_ = nullptr; // see DestroyedSlot
 };
 
 // The control the mouse is over (window-less ones included), tracked for

@@ -14,7 +14,7 @@ TCustomControl::~TCustomControl() {
 
 void TCustomControl::PaintWindow(HDC DC) {
     // A Paint that runs handlers (a paint box's stages) may free the control.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     TPaintScope scope(canvas_, ControlState, DC, &alive);
     Paint();
 }

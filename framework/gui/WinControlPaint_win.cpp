@@ -55,7 +55,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 void TWinControl::PaintHandler(TMessage& Message) {
     // Painting may run handlers that free the control: then nothing of it is touched again, and
     // the paint is ended on the window it began on.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     HDC dc = reinterpret_cast<HDC>(Message.WParam);
     if (dc != nullptr) {
         PaintWindow(dc);

@@ -194,7 +194,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         return;
     // WM_SIZE follows synchronously and updates the stored bounds, realigns
     // and calls Resize (HandleSize), whose handler may free the control.
-    TAliveScope alive(DestroyedSlot());
+    TAliveScope alive(AliveSlot());
     SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     if (alive.Dead())
         return;

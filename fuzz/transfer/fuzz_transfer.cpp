@@ -183,6 +183,9 @@ void Sample(TBitmap32& b, TReader& in) {
     for (int n = 0; n < 8; ++n) {
         double x, y;
         if (mode == pamUnsafe) { // unchecked by definition: only points whose footprint fits
+            // A kernel may be as wide as a float holds: compared before any conversion.
+            if (!(r->Width() < b.Width() && r->Width() < b.Height()))
+                break;
             const int reach = static_cast<int>(r->Width()) + 2;
             if (b.Width() <= 2 * reach || b.Height() <= 2 * reach)
                 break;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FreeingHandler.h"
+#include "framework/gui/Messages.h"
 #include "raster/DibStorage_win.h"
 #include "raster/Image32_win.h"
 #include "raster/Startup.h"
@@ -520,6 +524,221 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlAndRunsMessagesReturns) {
         PumpFor(100);
         EXPECT_EQ(TDibStorage::LiveDibs(), before - 1) << "the orphaned bitmap went";
     }
+}
+
+// A GDI-overlay layer whose own drawing runs a closure (an override that frees what holds it).
+class TOverlayClosing : public TCustomLayer {
+    FW_CLASS(TOverlayClosing, TCustomLayer)
+public:
+    explicit TOverlayClosing(TLayerCollection* c) : TCustomLayer(c) {}
+    std::function<void()> onPaintGDI;
+    void PaintGDI(TCanvas*) override {
+        if (onPaintGDI) {
+            const std::function<void()> run = std::move(onPaintGDI);
+            onPaintGDI = nullptr;
+            run();
+        }
+    }
+};
+
+// An image whose end of loading can be called, as a form's reader calls it.
+class TLoadingImage32 : public TImage32 {
+    FW_CLASS(TLoadingImage32, TImage32)
+public:
+    explicit TLoadingImage32(TComponent* owner) : TImage32(owner) {}
+    void EndLoading() { Loaded(); }
+};
+
+// The access violations anywhere in the program while counted: Wine swallows one raised under a
+// window's paint, and a read of freed (filled) memory there would go unseen.
+std::atomic<int> gFaults{0};
+LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        ++gFaults;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Every event of the paint box and the image control (and the layer and bitmap events a paint
+// runs), with a handler that frees the control: the operation that fired it touches nothing of
+// the control, its bitmap, buffer or layers afterwards; freed memory is filled, so a read of it
+// faults, and the faults are counted. A new event of the controls gets its row here (the host
+// table in test_freeing_handlers.cpp holds the other classes' events).
+TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
+    struct Row {
+        const char* what;
+        std::function<void(RasterTest::Freer&)> run;
+    };
+    const auto paint = [this] {
+        const HWND w = image->Handle();
+        image->Invalidate();
+        UpdateWindow(w);
+    };
+    const auto send = [this](UINT message, WPARAM keys) {
+        SendMessageA(image->Handle(), message, keys, MAKELPARAM(5, 5));
+    };
+    using RasterTest::BindFreer;
+    const Row rows[] = {
+        {"OnBitmapResize, in the bitmap's SetSize",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnBitmapResize, f);
+             image->Bitmap()->SetSize(7, 7);
+         }},
+        {"OnChange, in a bitmap change repainted whole",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnChange, f);
+             image->Bitmap()->SetSize(7, 7);
+         }},
+        {"OnChange, in a bitmap change repainted directly",
+         [&](RasterTest::Freer& f) {
+             image->SetRepaintMode(rmDirect);
+             BindFreer(image->OnChange, f);
+             image->Bitmap()->FillArea(1, 1, 4, 4, 0xFF102030u);
+         }},
+        {"OnScaleChange, in SetScale",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnScaleChange, f);
+             image->SetScale(2.0f);
+         }},
+        {"OnInitStages, at the end of loading",
+         [&](RasterTest::Freer& f) {
+             image->Free();
+             auto* loading = Create<TLoadingImage32>(form);
+             loading->SetParent(form);
+             image = loading;
+             BindFreer(image->OnInitStages, f);
+             loading->EndLoading();
+         }},
+        {"OnMouseDown, in a press",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnMouseDown, f);
+             send(WM_LBUTTONDOWN, MK_LBUTTON);
+         }},
+        {"OnMouseMove, in a move",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnMouseMove, f);
+             send(WM_MOUSEMOVE, 0);
+         }},
+        {"OnMouseUp, in a release",
+         [&](RasterTest::Freer& f) {
+             send(WM_LBUTTONDOWN, MK_LBUTTON);
+             BindFreer(image->OnMouseUp, f);
+             send(WM_LBUTTONUP, 0);
+         }},
+        {"OnMouseEnter, as the mouse comes in",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnMouseEnter, f);
+             image->Perform(CM_MOUSEENTER);
+         }},
+        {"OnMouseLeave, as the mouse leaves",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnMouseLeave, f);
+             image->Perform(CM_MOUSELEAVE);
+         }},
+        {"OnPaintStage, in a window paint",
+         [&](RasterTest::Freer& f) {
+             image->PaintStages()->Add().Kind = psCustom;
+             BindFreer(image->OnPaintStage, f);
+             paint();
+         }},
+        {"OnPaintStage, in PaintOnto",
+         [&](RasterTest::Freer& f) {
+             image->PaintStages()->Add().Kind = psCustom;
+             image->PaintStages()->Add().Kind = psCustom;
+             BindFreer(image->OnPaintStage, f);
+             TBitmap32 onto;
+             onto.SetSize(40, 30);
+             image->PaintOnto(&onto, onto.WholeRect());
+         }},
+        {"OnGDIOverlay, in a window paint",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnGDIOverlay, f);
+             paint();
+         }},
+        {"a layer's OnPaint, in a window paint",
+         [&](RasterTest::Freer& f) {
+             for (int k = 0; k < 2; ++k)
+                 BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
+             paint();
+         }},
+        {"a layer's OnPaint, as a bitmap change resets the optimizer",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
+             image->Bitmap()->SetSize(9, 9);
+         }},
+        {"a layer's OnPaint, as the optimizer is switched on",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
+             image->SetRepaintMode(rmOptimizer);
+         }},
+        {"a layer's OnPaint, as the optimizer finds what a change repaints",
+         [&](RasterTest::Freer& f) {
+             TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
+             image->SetRepaintMode(rmOptimizer);
+             paint();
+             BindFreer(layer->OnPaint, f);
+             layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
+             paint();
+         }},
+        {"a layer's OnPaint, as a scale change resets the optimizer",
+         [&](RasterTest::Freer& f) {
+             TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
+             image->SetRepaintMode(rmOptimizer);
+             BindFreer(layer->OnPaint, f);
+             image->SetScaleMode(smStretch);
+         }},
+        {"a GDI-overlay layer's own drawing, in a window paint",
+         [&](RasterTest::Freer& f) {
+             for (int k = 0; k < 2; ++k) {
+                 auto* layer = static_cast<TOverlayClosing*>(
+                     image->Layers()->Add(TLayerClass::Of<TOverlayClosing>()));
+                 layer->SetLayerOptions(LOB_VISIBLE | LOB_GDI_OVERLAY);
+                 layer->onPaintGDI = [&f] { f.Fire(); };
+             }
+             paint();
+         }},
+        {"a layer's OnHitTest, in a press",
+         [&](RasterTest::Freer& f) {
+             TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
+             layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
+             BindFreer(layer->OnHitTest, f);
+             send(WM_LBUTTONDOWN, MK_LBUTTON);
+         }},
+        {"the bitmap's OnPixelCombine, in a window paint",
+         [&](RasterTest::Freer& f) {
+             image->Bitmap()->SetDrawMode(dmCustom);
+             BindFreer(image->Bitmap()->OnPixelCombine, f);
+             paint();
+         }},
+        {"the bitmap's OnPixelCombine, tiled and stretched",
+         [&](RasterTest::Freer& f) {
+             image->SetBitmapAlign(baTile);
+             image->SetScale(1.5f);
+             image->SetScaleMode(smScale);
+             image->Bitmap()->SetDrawMode(dmCustom);
+             BindFreer(image->Bitmap()->OnPixelCombine, f);
+             paint();
+         }},
+    };
+    void* counting = AddVectoredExceptionHandler(1, &CountFault);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReplaceFreedImage();
+        Fill(6, 5);
+        RasterTest::Freer f;
+        f.Arm([this] { RasterTest::Gone(image); });
+        const HWND w = image->Handle();
+        gFaults = 0;
+        row.run(f);
+        PumpFor(20);
+        EXPECT_EQ(gFaults.load(), 0) << "freed memory was read";
+        EXPECT_GT(f.calls, 0) << "the event never fired";
+        EXPECT_EQ(image, nullptr) << "the handler did not free the control";
+        EXPECT_FALSE(IsWindow(w));
+        ReleaseCapture();
+        if (HasFailure())
+            break;
+    }
+    RemoveVectoredExceptionHandler(counting);
 }
 
 // Not a check: four image controls side by side (unscaled, stretched, centred, tiled) held on

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/TypInfo.h"
+#include "framework/core/Variant.h"
 #include "raster/Bitmap32.h"
 #include "raster/BitmapStorage.h"
 #include "raster/KernelResample.h"
@@ -353,6 +355,38 @@ TEST(Kernels, NonFiniteAndHugeArgumentsGiveZero) {
     }
 }
 
+// Every kernel is finite at every finite distance, whatever parameters its writers accept: a
+// width as large as a float holds lets a windowed kernel's footprint reach where pi x is no
+// longer a float, and a NaN there would become an integer weight no build defines.
+TEST(Kernels, EveryFiniteArgumentGivesAFiniteValueUnderEveryAcceptedParameter) {
+    raster::Startup();
+    const float fmax = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float fmin = std::numeric_limits<float>::min();
+    std::vector<float> xs = {0.0f, tiny, fmin, 1e-30f, 1e-8f, 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f,
+                             1e3f, 1e10f, 1e20f, 1e37f, 1.08e38f, 1.09e38f, 1e38f * 3, fmax};
+    for (std::size_t i = 0, n = xs.size(); i < n; ++i)
+        xs.push_back(-xs[i]);
+    const std::vector<float> values = {fmax, -fmax, 1e30f, 64.0f, 8.0f, 4.0f, 2.0f, 1.0f / 64,
+                                       -1.0f / 64, 1e-30f, tiny, -2.0f, -4.0f, -8.0f};
+    for (int i = 0; i < KernelRegistry().Count(); ++i) {
+        const TClass cls = KernelRegistry().Items(i);
+        for (const char* prop : {"Width", "Coeff", "Sigma", "Bias", "Tension"}) {
+            if (prop != std::string("Width") && GetPropInfo(cls, prop) == nullptr)
+                continue;
+            for (float v : values) {
+                std::unique_ptr<TCustomKernel> k(TCustomKernelClass(cls).Create());
+                if (GetPropInfo(cls, prop) != nullptr)
+                    SetPropValue(k.get(), prop, Variant(static_cast<double>(v)));
+                for (float x : xs)
+                    ASSERT_TRUE(std::isfinite(k->Filter(x)))
+                        << k->ClassName() << " " << prop << "=" << v << " x=" << x
+                        << " gives " << k->Filter(x);
+            }
+        }
+    }
+}
+
 // Counts the kernel's change notifications.
 class CountingObserver : public TNotifiablePersistent {
 public:
@@ -495,10 +529,42 @@ TEST(Kernels, EveryAcceptedParameterGivesAResampleWithinItsSums) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 600; ++x)
             wide.SetPixel(x, y, ((x / 3 + y) & 1) != 0 ? 0xFFFFFFFFu : 0u);
+    // No accepted parameter gives a weight that is not a number or one that outweighs the
+    // centre many times over: either would wrap the resample's integer sums, and a build
+    // without sanitizers could still come back with the flat picture.
+    constexpr float kMaxFilter = 4.0f;
+    auto expectSoundWeights = [&](TCustomKernel& kernel) {
+        const float w = kernel.GetWidth();
+        std::vector<float> xs = {0.0f, 1e-44f, 1e-40f, 1e-30f, 1e-20f, 1e-8f};
+        for (float x = -(w + 1); x <= w + 1; x += 1.0f / 64)
+            xs.push_back(x);
+        for (std::size_t i = 0, n = xs.size(); i < n; ++i)
+            xs.push_back(-xs[i]);
+        for (float x : xs) {
+            const float f = kernel.Filter(x);
+            ASSERT_TRUE(std::isfinite(f) && std::fabs(f) <= kMaxFilter)
+                << "Filter(" << x << ") = " << f;
+        }
+        for (const auto& [dst, src] : {std::pair{64, 16}, {3, 16}, {1200, 600}, {7, 600}}) {
+            const TMappingTable table = BuildWeightClusters(0, dst, 0, dst, 0, src, kernel);
+            for (const TCluster& cluster : table) {
+                int sum = 0;
+                for (const TClusterEntry& e : cluster) {
+                    ASSERT_LE(std::abs(e.Weight), static_cast<int>(kMaxFilter * 256))
+                        << dst << " from " << src << " at " << e.Pos;
+                    sum += e.Weight;
+                }
+                ASSERT_EQ(sum, 256) << dst << " from " << src;
+            }
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<TCustomKernel> kernel(c.make());
         c.set(kernel.get());
+        expectSoundWeights(*kernel);
+        if (HasFatalFailure())
+            return;
         for (const auto& [from, w, h] :
              {std::tuple{&checker, 64, 64}, {&checker, 3, 3}, {&wide, 7, 40}, {&wide, 1200, 2}}) {
             TBitmap32 out(new THeapStorage);

@@ -184,7 +184,11 @@ TEST(PointSampling, AFootprintWiderThanTheBitmapReadsEachPixelOnce) {
         for (int n = 0; n < (c.width > 100 ? 3 : 20); ++n) {
             const double x = (rng() % (c.w * 100)) / 100.0, y = (rng() % (c.h * 100)) / 100.0;
             const TColor32 got = sampler->GetSampleFloat(x, y);
+            // Counted at each read: a loop over the whole footprint would count (2r + 1)^2.
             EXPECT_LE(sampler->SampledPixels(), static_cast<std::size_t>(c.w * c.h));
+            if (c.access == pamWrap) { // pamSafe answers a centre past the edge unread
+                EXPECT_GT(sampler->SampledPixels(), 0u);
+            }
             if (c.width > 100)
                 continue; // the reference would take as long as the fault
             for (int k = 0; k < 4; ++k) {

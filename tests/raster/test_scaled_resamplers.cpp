@@ -210,35 +210,62 @@ TEST(ScaledResamplers, ThePassOrderKeepsTheWorkNearThePixels) {
     }
 }
 
-// Within one bitmap, with what is written over what is read, the result is that of the same
-// resample from a separate copy of the source, whichever order of passes is the cheaper: a strip
-// made a column over itself, the reverse, and a rectangle resampled onto a shifted copy of itself.
-// (Before, the rows-first order read rows it had already written, and the result depended on
-// which order was cheaper.)
-TEST(ScaledResamplers, InPlaceTheResultIsThatOfASeparateSource) {
+// Within one bitmap, with what is written over what is read, every resampler gives the result
+// of the same resample from a separate copy of the source, whichever way it goes: enlarging or
+// reducing, the kernel's passes in either order, opaque or blended. (Before, the kernel
+// resample's rows-first order, the linear stretch and the draft reduction read pixels they had
+// already written: the linear enlargement of {0,0,100,100} onto {10,10,290,290} differed in
+// 64,009 pixels.)
+TEST(ScaledResamplers, InPlaceEveryResamplerGivesTheResultOfASeparateSource) {
+    raster::Startup();
+    struct Resampler {
+        const char* name;
+        const char* kernel; // for the kernel resampler
+    };
     struct Case {
         const char* what;
         TRect from, to;
     };
-    for (const char* name : {"TLanczosKernel", "TLinearKernel"}) {
-        auto kernel = MakeKernel(name);
-        for (const Case& c : {Case{"strip to column", {0, 0, 300, 100}, {0, 0, 30, 300}},
-                              Case{"column to strip", {0, 0, 30, 300}, {0, 0, 300, 100}},
-                              Case{"shifted, enlarged", {10, 10, 110, 90}, {20, 5, 260, 200}},
-                              Case{"shifted, reduced", {40, 30, 300, 300}, {0, 0, 130, 140}}}) {
-            SCOPED_TRACE(std::string(name) + ", " + c.what);
-            auto inPlace = Source(300, 300, 6);
-            auto original = Source(300, 300, 6);
-            TBitmap32 separate(new THeapStorage);
-            separate.SetSize(300, 300);
-            original->CopyMapTo(&separate);
-            KernelResample(inPlace.get(), c.to, inPlace->WholeRect(), inPlace.get(), c.from,
-                           *kernel, dmOpaque, {});
-            KernelResample(&separate, c.to, separate.WholeRect(), original.get(), c.from, *kernel,
-                           dmOpaque, {});
-            for (int y = 0; y < 300; ++y)
-                for (int x = 0; x < 300; ++x)
-                    ASSERT_EQ(inPlace->Pixel(x, y), separate.Pixel(x, y)) << x << "," << y;
+    const Resampler resamplers[] = {{"TNearestResampler", nullptr},
+                                    {"TLinearResampler", nullptr},
+                                    {"TDraftResampler", nullptr},
+                                    {"TKernelResampler", "TLanczosKernel"},
+                                    {"TKernelResampler", "TLinearKernel"}};
+    ASSERT_EQ(ResamplerRegistry().Count(), 4);
+    const Case cases[] = {{"enlarged over itself", {0, 0, 100, 100}, {10, 10, 290, 290}},
+                          {"reduced over itself", {10, 10, 290, 290}, {0, 0, 100, 100}},
+                          {"reduced onto its lower right", {0, 0, 280, 280}, {150, 150, 290, 290}},
+                          {"strip to column", {0, 0, 300, 100}, {0, 0, 30, 300}},
+                          {"column to strip", {0, 0, 30, 300}, {0, 0, 300, 100}},
+                          {"shifted, enlarged", {10, 10, 110, 90}, {20, 5, 260, 200}},
+                          {"shifted, reduced", {40, 30, 300, 300}, {0, 0, 130, 140}}};
+    for (const Resampler& r : resamplers) {
+        for (const Case& c : cases) {
+            for (TDrawMode op : {dmOpaque, dmBlend}) {
+                SCOPED_TRACE(std::string(r.name) + " " + (r.kernel ? r.kernel : "") + ", " +
+                             c.what + (op == dmBlend ? ", blended" : ""));
+                auto inPlace = Source(300, 300, 6);
+                auto original = Source(300, 300, 6);
+                TBitmap32 separate(new THeapStorage);
+                separate.SetSize(300, 300);
+                original->CopyMapTo(&separate);
+                for (TBitmap32* b : {inPlace.get(), original.get()}) {
+                    b->SetMasterAlpha(op == dmBlend ? 100 : 255);
+                    b->SetResamplerClassName(r.name);
+                    if (r.kernel != nullptr)
+                        dynamic_cast<TKernelResampler*>(b->Resampler())
+                            ->SetKernelClassName(r.kernel);
+                }
+                inPlace->Resampler()->Resample(inPlace.get(), c.to, c.to, inPlace.get(), c.from,
+                                               op, {});
+                original->Resampler()->Resample(&separate, c.to, c.to, original.get(), c.from, op,
+                                                {});
+                int differ = 0;
+                for (int y = 0; y < 300; ++y)
+                    for (int x = 0; x < 300; ++x)
+                        differ += inPlace->Pixel(x, y) != separate.Pixel(x, y);
+                ASSERT_EQ(differ, 0);
+            }
         }
     }
 }

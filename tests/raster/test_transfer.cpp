@@ -187,9 +187,10 @@ TEST_F(Transfer, AHandlerThatSwitchesTheResamplerAsItIsAnnouncedIsReportedForThe
 }
 
 // A resampler's properties assigned to the bitmap's own: the N-th change handler of the bitmap
-// switches its resampler class, which frees the resampler being assigned (and its kernel, in the
-// middle of its own copy); the copy stops there, and nothing of either is written after (ASan
-// watches). (Before, the copy went on writing into the freed resampler.)
+// switches its resampler class, which frees the resampler being assigned (and its kernel with
+// it); the copy stops there, and nothing of either is written after (ASan watches). (Before, the
+// copy went on writing into the freed resampler.) A kernel's own copy, whose change reaches a
+// handler only through an observer, has its rows in test_freeing_handlers.cpp.
 struct SwitchingAtChange {
     TBitmap32* bitmap = nullptr;
     int at = 0;
