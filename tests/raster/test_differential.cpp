@@ -216,7 +216,21 @@ std::vector<MergeForm> MergeForms() {
 // pixel to pixel: the division and its ties, and the products, meet every alpha of F and of the
 // result. The row's length leaves a tail of four, which takes the table-driven form; and a master
 // weight below 255 scales every pair's F alpha on the way.
-TEST(MergeRows, MatchForEveryPairOfTranslucentAlphas) {
+// Each test runs once per form; a form this processor lacks is skipped, and says so.
+class MergeRows : public ::testing::TestWithParam<MergeForm> {
+protected:
+    void SetUp() override {
+        if (!GetParam().runs)
+            GTEST_SKIP() << "this processor or its system has no " << GetParam().name << " forms";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachForm, MergeRows, ::testing::ValuesIn(MergeForms()),
+                         [](const ::testing::TestParamInfo<MergeForm>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(MergeRows, MatchForEveryPairOfTranslucentAlphas) {
     constexpr int kPairs = 254 * 254;
     static_assert(kPairs % 8 != 0, "the row must end in a tail");
     std::vector<TColor32> src(kPairs), dst(kPairs);
@@ -230,12 +244,8 @@ TEST(MergeRows, MatchForEveryPairOfTranslucentAlphas) {
             dst[i] = (ba << 24) | (mix >> 8);
         }
     }
-    for (const MergeForm& form : MergeForms()) {
-        if (!form.runs) {
-            std::printf("the %s merge was not run: this processor or its system lacks it\n",
-                        form.name);
-            continue;
-        }
+    {
+        const MergeForm& form = GetParam();
         std::vector<TColor32> fast = dst, slow = dst;
         form.row(src.data(), fast.data(), kPairs);
         MmxForms::MergeRow(src.data(), slow.data(), kPairs);
@@ -260,12 +270,10 @@ TEST(MergeRows, MatchForEveryPairOfTranslucentAlphas) {
 
 // The merge rows round their divisions to nearest whatever rounding the caller has set, and give
 // the caller's rounding back.
-TEST(MergeRows, KeepTheirResultsAndTheCallersRoundingUnderEveryRoundingMode) {
+TEST_P(MergeRows, KeepTheirResultsAndTheCallersRoundingUnderEveryRoundingMode) {
     const unsigned saved = _mm_getcsr();
-    for (const MergeForm& form : MergeForms()) {
-        if (!form.runs) {
-            continue;
-        }
+    {
+        const MergeForm& form = GetParam();
         for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
             for (int index : CasesToRun(200)) {
                 auto rng = CaseRandom(index);
