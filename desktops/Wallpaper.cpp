@@ -56,6 +56,10 @@ TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw) {
     return system;
 }
 
+namespace {
+
+// A remembered picture as one value: its "WallpaperStyle", its "TileWallpaper" and its file,
+// separated by commas; nullopt for a value that does not hold one.
 std::string WallpaperRecordText(const TSystemWallpaper& wallpaper) {
     return std::to_string(wallpaper.WallpaperStyle) + "," +
            std::to_string(wallpaper.TileWallpaper) + "," + wallpaper.File;
@@ -80,6 +84,7 @@ std::optional<TSystemWallpaper> ParseWallpaperRecord(const std::string& text) {
     return w;
 }
 
+// Whether the profile, as read now, still names the program's own last picture.
 bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper& profile) noexcept {
     // A program killed while applying may leave the position values of one picture beside the
     // file of the other: either file with either position is still the program's.
@@ -94,8 +99,6 @@ bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper
     }
     return file && position;
 }
-
-namespace {
 
 // The settings key's record of the program's picture; each value written only when it changed.
 // Written without a flush: a value set is in the registry at once, and a kill loses none of it;
@@ -137,6 +140,18 @@ std::optional<std::pair<int, int>> PositionOf(const TWallpaperChoice& choice) {
     return std::pair{choice.Style == 2 ? 2 : 0, choice.Style == 1 ? 1 : 0};
 }
 
+// The one rule: a profile that no longer names what the program last put there holds the user's
+// newer choice, made in the program's absence or while it ran, and that is the user's own from
+// then on. False when nothing of the program's picture is remembered or the profile still names
+// it.
+bool TakeNewerChoice(TWallpaperMemory& memory, TSettingsStore& store,
+                     const TSystemWallpaper& profile) {
+    if (!(memory.Placed || memory.Placing) || NamesProgramsPicture(memory, profile))
+        return false;
+    Adopt(memory, store, profile);
+    return true;
+}
+
 } // namespace
 
 TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
@@ -159,10 +174,8 @@ TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
     }
     Guarded([&] { store.CloseKey(); });
     if (memory.Placed || memory.Placing) {
-        if (NamesProgramsPicture(memory, profile))
-            memory.Own = kept;
-        else
-            Adopt(memory, store, profile);
+        memory.Own = kept;
+        TakeNewerChoice(memory, store, profile);
         return memory;
     }
     // Nothing remembered of the program's picture. Settings of an earlier version that ended
@@ -223,7 +236,7 @@ void TWallpaperPage::MarkEdited() {
 }
 
 void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TSystemWallpaper& own) {
-    OwnWallpaper = own;
+    Memory.Own = own;
     for (int n = 1; n <= 4; ++n) {
         pictures_.Clear(n);
         Previews[n - 1] = {};
@@ -250,13 +263,12 @@ void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TSystemW
 }
 
 void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TWallpaperMemory& memory) {
-    Placed = memory.Placed;
-    Placing = memory.Placing;
+    Memory = memory;
     LoadWallpaper(values, memory.Own);
 }
 
 void TWallpaperPage::FollowOwn(const TSystemWallpaper& own) {
-    OwnWallpaper = own;
+    Memory.Own = own;
     for (int n = 1; n <= 4; ++n) {
         TWallpaperPreview& p = Previews[n - 1];
         if (!p.Own)
@@ -286,6 +298,11 @@ void TWallpaperPage::LoadPreview(int n, const std::string& file, int style, bool
 }
 
 void TWallpaperPage::ShowPictures() {
+    while (ShowNextPicture() != 0) {
+    }
+}
+
+int TWallpaperPage::ShowNextPicture() {
     for (int n = 1; n <= 4; ++n) {
         TWallpaperPreview& p = Previews[n - 1];
         if (p.Pictured || p.File.empty())
@@ -306,7 +323,9 @@ void TWallpaperPage::ShowPictures() {
             else
                 pictures_.Clear(m);
         }
+        return n;
     }
+    return 0;
 }
 
 bool TWallpaperPage::PicturesPending() const {
@@ -423,12 +442,13 @@ TWallpaperChoice TWallpaperPage::ChoiceFor(int d) const {
 
 TWallpaperChoice TWallpaperPage::OwnChoice() const {
     TWallpaperChoice c;
-    c.None = OwnWallpaper.File.empty();
-    c.File = OwnWallpaper.File;
-    c.Style = OwnWallpaper.Style;
+    const TSystemWallpaper& own = Memory.Own;
+    c.None = own.File.empty();
+    c.File = own.File;
+    c.Style = own.Style;
     c.Own = true;
-    c.WallpaperStyle = OwnWallpaper.WallpaperStyle;
-    c.TileWallpaper = OwnWallpaper.TileWallpaper;
+    c.WallpaperStyle = own.WallpaperStyle;
+    c.TileWallpaper = own.TileWallpaper;
     return c;
 }
 
@@ -460,14 +480,9 @@ bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
 
 TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store, bool* adopted) {
     const TSystemWallpaper profile = ReadSystemWallpaper(store);
-    TWallpaperMemory memory{page.OwnWallpaper, page.Placed, page.Placing};
-    const bool taken = (memory.Placed || memory.Placing) && !NamesProgramsPicture(memory, profile);
-    if (taken) {
-        Adopt(memory, store, profile);
-        page.Placed = memory.Placed;
-        page.Placing = memory.Placing;
+    const bool taken = TakeNewerChoice(page.Memory, store, profile);
+    if (taken)
         page.FollowOwn(profile);
-    }
     if (adopted != nullptr)
         *adopted = taken;
     return profile;
@@ -491,7 +506,7 @@ void PutOnScreen(TWallpaperPage& page, const TWallpaperChoice& choice,
     // Told before the screen changes: a program killed in between leaves the profile naming
     // either picture, and neither is then taken for the user's choice at the next start.
     const TSystemWallpaper intended = IntendedProfile(choice, profile);
-    RememberPlaced(store, page.Placing, "PlacingWallpaper", intended);
+    RememberPlaced(store, page.Memory.Placing, "PlacingWallpaper", intended);
     const bool throughShell = ApplyWallpaper(choice, store, system);
     // The shell may store another name than the one it was handed (a converted copy): what it
     // stored is the program's picture. The system parameter stores the name and the position the
@@ -502,7 +517,7 @@ void PutOnScreen(TWallpaperPage& page, const TWallpaperChoice& choice,
     const bool ours = throughShell || (raw == (choice.None ? std::string() : choice.File) &&
                                        after.WallpaperStyle == intended.WallpaperStyle &&
                                        after.TileWallpaper == intended.TileWallpaper);
-    RememberPlaced(store, page.Placed, "PlacedWallpaper", ours ? after : intended);
+    RememberPlaced(store, page.Memory.Placed, "PlacedWallpaper", ours ? after : intended);
 }
 
 } // namespace
@@ -517,11 +532,11 @@ bool ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
 
 bool RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system) {
     // Nothing put on the screen by the program: nothing to give back.
-    if (!page.Placed && !page.Placing)
+    if (!page.Memory.Placed && !page.Memory.Placing)
         return false;
     bool adopted = false;
     const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted);
-    if (!(profile == page.OwnWallpaper))
+    if (!(profile == page.Memory.Own))
         PutOnScreen(page, page.OwnChoice(), profile, store, system);
     return adopted;
 }

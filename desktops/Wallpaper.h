@@ -46,9 +46,6 @@ struct TWallpaperMemory {
     std::optional<TSystemWallpaper> Placing;
 };
 
-// Whether the profile, as read now, still names the program's own last picture.
-bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper& profile) noexcept;
-
 // The user's own wallpaper at a start (and at every refill of the previews). A profile that no
 // longer names what the program last put there holds the user's newer choice, made while the
 // program was not running or after it was killed: that is the user's own from now on. While the
@@ -59,11 +56,6 @@ bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper
 TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store);
 // Remembers the user's own wallpaper; a failure is passed over.
 void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own) noexcept;
-
-// A remembered picture as one value: its "WallpaperStyle", its "TileWallpaper" and its file,
-// separated by commas; nullopt for a value that does not hold one.
-std::string WallpaperRecordText(const TSystemWallpaper& wallpaper);
-std::optional<TSystemWallpaper> ParseWallpaperRecord(const std::string& text);
 
 // The pictures of the four previews (1 to 4).
 class TPreviewPictures {
@@ -120,12 +112,10 @@ public:
     int TypeIndex = 2;
     std::array<bool, 4> Lowered{true, false, false, false};
 
-    // The user's own wallpaper, as LoadWallpaper was given it or as the user changed it since.
-    TSystemWallpaper OwnWallpaper;
-    // What the program last put on the screen, and was about to (TWallpaperMemory); nothing
-    // until it first puts a wallpaper there.
-    std::optional<TSystemWallpaper> Placed;
-    std::optional<TSystemWallpaper> Placing;
+    // The user's own wallpaper, as LoadWallpaper was given it or as the user changed it since,
+    // and what the program last put on the screen and was about to (nothing until it first puts
+    // a wallpaper there).
+    TWallpaperMemory Memory;
 
     // Fills the previews from the stored choice and the user's own wallpaper; their pictures are
     // read by ShowPictures.
@@ -141,6 +131,10 @@ public:
     // costs one wait, not four. A picture that cannot be read leaves its preview empty; its file
     // still counts.
     void ShowPictures();
+    // The same for the first preview that waits for its picture (and the others of its file):
+    // its number, or 0 when none waits. The manager window reads them one at a time, each shown
+    // as it is ready.
+    int ShowNextPicture();
     // Whether a preview waits for its picture.
     bool PicturesPending() const;
     // A click on preview n.

@@ -263,19 +263,29 @@ bool TForm1::FillPreviews(TMessage& Message) {
         return false;
     fillPreviewsPosted_ = false;
     Message.Result = 0;
+    // A posted message comes before the paint: the window and every control are painted first,
+    // so that a picture that takes long to read (a photo of many megapixels, a share that does
+    // not answer) keeps no empty frame on the screen. Then one preview's picture is read and
+    // painted, and the next waits for another turn of the message loop, so that the hot keys
+    // and the other messages are answered in between.
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     try {
-        WallpaperPageState().ShowPictures();
-        SyncWallpaperPage();
+        if (WallpaperPageState().ShowNextPicture() != 0) {
+            SyncWallpaperPage();
+            RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
     } catch (...) {
         // A preview without its picture still shows its desktop's choice.
     }
+    if (Visible())
+        FillPreviewsLater();
     return true;
 }
 
 void TForm1::DoShow() {
-    // The window appears first: the previews' pictures are read after it is on the screen (a
-    // file on a share that does not answer would otherwise keep it, and the hot keys, waiting),
-    // and not at all at a start that stays hidden. A picture the user set meanwhile is what the
+    // The window appears first: the previews' pictures are read after it is on the screen and
+    // painted, one at a time (a file on a share that does not answer would otherwise keep it,
+    // and the hot keys, waiting), and not at all at a start that stays hidden. A picture the user set meanwhile is what the
     // previews of the user's own show.
     try {
         TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);

@@ -418,7 +418,7 @@ TEST(Wallpaper, TheUsersOwnComesBackHoweverTheProgramEnds) {
             }
             for (int start = 0; start < 2; ++start) {
                 b.Start();
-                EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\own.bmp") << "start " << start;
+                EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp") << "start " << start;
                 EXPECT_EQ(b.page->Previews[0].File, "C:\\own.bmp");
                 EXPECT_EQ(b.page->Previews[0].Style, 1);
                 EXPECT_EQ(b.Screen(), "C:\\own.bmp");
@@ -441,7 +441,7 @@ TEST(Wallpaper, TheUsersOwnFollowsTheUsersChanges) {
     RestoreOwnWallpaper(*b.page, b.store, b.system);
     b.store.Put(kDesktopKey, "Wallpaper", "C:\\new.bmp");
     b.Start();
-    EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\new.bmp");
+    EXPECT_EQ(b.page->Memory.Own.File, "C:\\new.bmp");
     EXPECT_EQ(b.page->Previews[3].File, "C:\\new.bmp");
     b.store.log.clear();
     b.system.log.clear();
@@ -449,7 +449,7 @@ TEST(Wallpaper, TheUsersOwnFollowsTheUsersChanges) {
     EXPECT_TRUE(b.system.log.empty()) << "on the user's own: nothing to give back";
     b.store.Put(kDesktopKey, "Wallpaper", "");
     b.Start();
-    EXPECT_EQ(b.page->OwnWallpaper.File, "") << "removed";
+    EXPECT_EQ(b.page->Memory.Own.File, "") << "removed";
     EXPECT_EQ(b.page->Previews[0].File, "");
     b.Switch(1);
     RestoreOwnWallpaper(*b.page, b.store, b.system);
@@ -503,16 +503,18 @@ TEST(Wallpaper, APictureTheUserSetsIsNeverOverwritten) {
                 } else if (std::string(end) == "switch away and back") {
                     b.Switch(where.on == 0 ? 1 : 0);
                     b.Switch(where.on);
-                    if (where.on == 0 && where.desk1[0] == '\0')
+                    if (where.on == 0 && where.desk1[0] == '\0') {
                         EXPECT_EQ(b.Profile(), want) << "desktop 1 shows the user's own";
+                    }
                     b.Exit();
                     EXPECT_EQ(b.Profile(), want) << "after the switches and the exit";
                 }
-                if (std::string(end) != "killed")
-                    EXPECT_EQ(b.page->OwnWallpaper.File, set.file);
+                if (std::string(end) != "killed") {
+                    EXPECT_EQ(b.page->Memory.Own.File, set.file);
+                }
                 // The next start, and a never-chosen desktop after it.
                 b.Start();
-                EXPECT_EQ(b.page->OwnWallpaper.File, set.file) << "the next start";
+                EXPECT_EQ(b.page->Memory.Own.File, set.file) << "the next start";
                 EXPECT_EQ(b.page->Previews[3].File, set.file) << "desktop 4, never chosen";
                 b.Switch(3);
                 EXPECT_EQ(b.Profile(), want) << "desktop 4 after the next start";
@@ -583,7 +585,7 @@ TEST(Wallpaper, AKillWhileApplyingLeavesNoPictureTakenForTheUsers) {
         dying.dies = true;
         EXPECT_THROW(ApplyDesktopWallpaper(*b.page, 2, b.store, dying), std::runtime_error);
         b.Start();
-        EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\own.bmp") << "from desktop " << from + 1;
+        EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp") << "from desktop " << from + 1;
         EXPECT_EQ(b.Screen(), "C:\\own.bmp");
     }
 }
@@ -621,7 +623,7 @@ TEST(Wallpaper, APictureSetWhileTheProgramAppliesOneStaysTheUsers) {
         else
             b.Exit();
         EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0");
-        EXPECT_EQ(b.page->OwnWallpaper.File, "C:\\Z.bmp");
+        EXPECT_EQ(b.page->Memory.Own.File, "C:\\Z.bmp");
     }
 }
 
@@ -637,7 +639,7 @@ TEST(Wallpaper, SettingsOfTheEarlierVersion) {
         b.store.Put(kSettingsKey, "OwnWallpaperShown", shown ? "TRUE" : "FALSE");
         b.UserSets("C:\\two.bmp", 2, 0);
         b.Start();
-        EXPECT_EQ(b.page->OwnWallpaper.File, shown ? "C:\\two.bmp" : "C:\\own.bmp") << shown;
+        EXPECT_EQ(b.page->Memory.Own.File, shown ? "C:\\two.bmp" : "C:\\own.bmp") << shown;
         EXPECT_EQ(b.store.Get(kSettingsKey, "OwnWallpaperShown"), nullptr) << "read once";
     }
 }

@@ -35,6 +35,7 @@
 #include "framework/gui/Application_win.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Canvas_win.h"
+#include "framework/graphics/Picture_win.h"
 #include "framework/gui/HintWindow_win.h"
 #include "manager_ui/Form1_win.h"
 #include "raster/Image32_win.h"
@@ -494,6 +495,71 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
     form = nullptr;
     DeleteFileA(big.c_str());
     DeleteFileA(bad.c_str());
+}
+
+// The visible windows of the manager window (the form and every control) that still wait for
+// their paint, by class name.
+BOOL CALLBACK NoteWaitingForPaint(HWND w, LPARAM names) {
+    std::string& waiting = *reinterpret_cast<std::string*>(names);
+    if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) {
+        char name[64] = "";
+        GetClassNameA(w, name, sizeof name);
+        waiting += std::string(waiting.empty() ? "" : ", ") + name;
+    }
+    return TRUE;
+}
+
+std::string WindowsWaitingForPaint(HWND form) {
+    std::string waiting;
+    NoteWaitingForPaint(form, reinterpret_cast<LPARAM>(&waiting));
+    EnumChildWindows(form, &NoteWaitingForPaint, reinterpret_cast<LPARAM>(&waiting));
+    return waiting;
+}
+
+// What the manager window was waiting to paint when the first preview's picture was read, and
+// how many were read.
+HWND g_paintForm = nullptr;
+std::string g_waitingAtFirstRead;
+int g_reads = 0;
+
+// A BMP under a name of its own, whose reading first looks at the manager window.
+class TPaintWatchingBitmap : public TBitmap {
+    FW_CLASS(TPaintWatchingBitmap, TBitmap)
+public:
+    void LoadFromStream(TStream& stream) override {
+        if (g_reads++ == 0 && g_paintForm != nullptr)
+            g_waitingAtFirstRead = WindowsWaitingForPaint(g_paintForm);
+        TBitmap::LoadFromStream(stream);
+    }
+};
+
+// The manager window is painted, with every control, before the first preview's picture is read:
+// a picture that takes long to read (a photo of many megapixels, a share that does not answer)
+// keeps no empty frame on the screen. (Before, the previews were read as the first message after
+// the window was shown, ahead of its paint.)
+TEST_F(Form1Test, TheWindowIsPaintedBeforeThePreviewsAreRead) {
+    SavedDesktopWallpaper saved;
+    TPicture::RegisterFileFormat("qvpaint", "Picture read watching the paint",
+                                 TGraphicClass::Of<TPaintWatchingBitmap>());
+    const bmp_kinds::TKind& kind = bmp_kinds::Kinds()[0];
+    const std::string own = WriteTempFile("qv_form_paint.qvpaint", bmp_kinds::Make(kind, 64, 48));
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "OriginalWallpaper");
+    SavedDesktopWallpaper::Write("Wallpaper", own);
+    CreateForm();
+    g_paintForm = form->Handle();
+    g_waitingAtFirstRead = "(no read)";
+    g_reads = 0;
+    form->Wallpapers1->Click();
+    ProcessUntil([&] { return !form->WPPreview[3]->Bitmap()->Empty(); }, 5000);
+    EXPECT_GE(g_reads, 1) << "the picture was read";
+    EXPECT_EQ(g_waitingAtFirstRead, "") << "waiting for their paint at the first read";
+    for (TImage32* preview : form->WPPreview)
+        EXPECT_FALSE(preview->Bitmap()->Empty()) << preview->Name();
+    g_paintForm = nullptr;
+    form->Free();
+    form = nullptr;
+    TPicture::UnregisterGraphicClass(TGraphicClass::Of<TPaintWatchingBitmap>());
+    DeleteFileA(own.c_str());
 }
 
 // The registry hive flushed to disk, counted at the test program's import of it.
