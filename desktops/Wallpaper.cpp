@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "framework/core/SysUtils.h"
@@ -16,42 +17,59 @@ int GetWPStyle(int wallpaperStyle, int tileWallpaper) noexcept {
 
 namespace {
 
-// A value of the open key as text, or "" when it cannot be read.
-std::string TextOf(TSettingsStore& store, const char* name) {
+// A value of the open key as text ("" when missing); nullopt when it cannot be read.
+std::optional<std::string> TryText(TSettingsStore& store, const char* name) {
     try {
         return store.ReadText(name);
     } catch (...) {
-        return std::string();
+        return std::nullopt;
     }
 }
 
-// A value of the open key as a number, text or REG_DWORD; 0 when it cannot be read as one.
-int NumberOf(TSettingsStore& store, const char* name) {
+// A value of the open key as text, or "" when it cannot be read.
+std::string TextOf(TSettingsStore& store, const char* name) {
+    return TryText(store, name).value_or(std::string());
+}
+
+// A value of the open key as a number, text or REG_DWORD; 0 when it is missing or not a number,
+// nullopt when it cannot be read at all.
+std::optional<int> TryNumber(TSettingsStore& store, const char* name) {
+    const std::optional<std::string> text = TryText(store, name);
+    if (!text)
+        return std::nullopt;
     std::int32_t value = 0;
-    return TryStrToInt(TextOf(store, name), value) ? value : 0;
+    return TryStrToInt(*text, value) ? value : 0;
 }
 
 } // namespace
 
-TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw) {
+TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw, bool* readable) {
     // Each value on its own: a fresh profile has "Wallpaper" but no style values, and others
     // keep the styles as numbers; neither may cost the user's own picture.
     TSystemWallpaper system;
-    std::string wallpaper, original, converted;
+    std::optional<std::string> wallpaper, original, converted;
+    std::optional<int> style, tile;
     bool opened = false;
     Guarded([&] { opened = store.OpenKey(kDesktopKey, TSettingsStore::TAccess::Read); });
     if (opened) {
-        system.WallpaperStyle = NumberOf(store, "WallpaperStyle");
-        system.TileWallpaper = NumberOf(store, "TileWallpaper");
-        wallpaper = TextOf(store, "Wallpaper");
-        original = TextOf(store, "OriginalWallpaper");
-        converted = TextOf(store, "ConvertedWallpaper");
+        style = TryNumber(store, "WallpaperStyle");
+        tile = TryNumber(store, "TileWallpaper");
+        wallpaper = TryText(store, "Wallpaper");
+        original = TryText(store, "OriginalWallpaper");
+        converted = TryText(store, "ConvertedWallpaper");
     }
     Guarded([&] { store.CloseKey(); });
+    if (readable != nullptr)
+        *readable = style && tile && wallpaper && original && converted;
+    system.WallpaperStyle = style.value_or(0);
+    system.TileWallpaper = tile.value_or(0);
+    const std::string file = wallpaper.value_or(std::string());
     if (raw != nullptr)
-        *raw = wallpaper;
+        *raw = file;
     // An empty "Wallpaper" is a removed wallpaper, whatever an old conversion left behind.
-    system.File = !wallpaper.empty() && wallpaper == original ? converted : wallpaper;
+    system.File = !file.empty() && file == original.value_or(std::string())
+                      ? converted.value_or(std::string())
+                      : file;
     system.Style = GetWPStyle(system.WallpaperStyle, system.TileWallpaper);
     return system;
 }
@@ -100,32 +118,50 @@ bool NamesProgramsPicture(const TWallpaperMemory& memory, const TSystemWallpaper
     return file && position;
 }
 
-// The settings key's record of the program's picture; each value written only when it changed.
-// Written without a flush: a value set is in the registry at once, and a kill loses none of it;
-// no switch waits for the disk.
+// The settings key's record of the program's picture: held at once (it is what the screen
+// shows), written only when the key is not known to hold it already, so that a write that failed
+// is tried again at the next chance. Written without a flush: a value set is in the registry at
+// once, and a kill loses none of it; no switch waits for the disk.
 void RememberPlaced(TSettingsStore& store, std::optional<TSystemWallpaper>& held,
-                    const char* name, const TSystemWallpaper& now) {
-    if (held && *held == now)
-        return;
+                    std::optional<TSystemWallpaper>& stored, const char* name,
+                    const TSystemWallpaper& now) {
     held = now;
+    if (stored && *stored == now)
+        return;
+    bool written = false;
     Guarded([&] {
-        if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate))
+        if (store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate)) {
             store.WriteString(name, WallpaperRecordText(now));
+            written = true;
+        }
     });
     Guarded([&] { store.CloseKey(); });
+    if (written)
+        stored = now;
+}
+
+void RememberPlacing(TWallpaperMemory& memory, TSettingsStore& store,
+                     const TSystemWallpaper& now) {
+    RememberPlaced(store, memory.Placing, memory.PlacingStored, "PlacingWallpaper", now);
+}
+
+void RememberPlacedNow(TWallpaperMemory& memory, TSettingsStore& store,
+                       const TSystemWallpaper& now) {
+    RememberPlaced(store, memory.Placed, memory.PlacedStored, "PlacedWallpaper", now);
 }
 
 // The profile as it is now is what both records name.
 void RecordProgramsPicture(TWallpaperMemory& memory, TSettingsStore& store,
                            const TSystemWallpaper& profile) {
-    RememberPlaced(store, memory.Placing, "PlacingWallpaper", profile);
-    RememberPlaced(store, memory.Placed, "PlacedWallpaper", profile);
+    RememberPlacing(memory, store, profile);
+    RememberPlacedNow(memory, store, profile);
 }
 
 // The user's newer choice becomes the user's own, and, being what the screen shows, the picture
 // the program's records name.
 void Adopt(TWallpaperMemory& memory, TSettingsStore& store, const TSystemWallpaper& profile) {
     memory.Own = profile;
+    memory.OwnKnown = true;
     RememberOwnWallpaper(store, profile);
     RecordProgramsPicture(memory, store, profile);
 }
@@ -142,11 +178,15 @@ std::optional<std::pair<int, int>> PositionOf(const TWallpaperChoice& choice) {
 
 // The one rule: a profile that no longer names what the program last put there holds the user's
 // newer choice, made in the program's absence or while it ran, and that is the user's own from
-// then on. False when nothing of the program's picture is remembered or the profile still names
-// it.
+// then on. A user's own not known yet (the profile could not be read at the start) is the
+// profile's as soon as it can be read: nothing of the program's is on the screen then. False when
+// the profile cannot be read, nothing of the program's picture is remembered, or the profile still
+// names it.
 bool TakeNewerChoice(TWallpaperMemory& memory, TSettingsStore& store,
-                     const TSystemWallpaper& profile) {
-    if (!(memory.Placed || memory.Placing) || NamesProgramsPicture(memory, profile))
+                     const TSystemWallpaper& profile, bool readable) {
+    if (!readable)
+        return false;
+    if (memory.Placed || memory.Placing ? NamesProgramsPicture(memory, profile) : memory.OwnKnown)
         return false;
     Adopt(memory, store, profile);
     return true;
@@ -155,9 +195,10 @@ bool TakeNewerChoice(TWallpaperMemory& memory, TSettingsStore& store,
 } // namespace
 
 TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
-    const TSystemWallpaper profile = ReadSystemWallpaper(store);
+    bool readable = false;
+    const TSystemWallpaper profile = ReadSystemWallpaper(store, nullptr, &readable);
     TWallpaperMemory memory;
-    bool flagKnown = false, shown = true;
+    bool flagKnown = false, shown = true, ownReadable = false, recordsThere = false;
     TSystemWallpaper kept;
     bool opened = false;
     Guarded([&] { opened = store.OpenKey(kSettingsKey, TSettingsStore::TAccess::Read); });
@@ -165,23 +206,42 @@ TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store) {
         const std::string flag = TextOf(store, "OwnWallpaperShown");
         flagKnown = !flag.empty();
         shown = !SameText(flag, "FALSE");
-        kept.File = TextOf(store, "OwnWallpaper");
-        kept.WallpaperStyle = NumberOf(store, "OwnWallpaperStyle");
-        kept.TileWallpaper = NumberOf(store, "OwnTileWallpaper");
+        const std::optional<std::string> file = TryText(store, "OwnWallpaper");
+        const std::optional<int> style = TryNumber(store, "OwnWallpaperStyle");
+        const std::optional<int> tile = TryNumber(store, "OwnTileWallpaper");
+        ownReadable = file && style && tile;
+        kept.File = file.value_or(std::string());
+        kept.WallpaperStyle = style.value_or(0);
+        kept.TileWallpaper = tile.value_or(0);
         kept.Style = GetWPStyle(kept.WallpaperStyle, kept.TileWallpaper);
-        memory.Placed = ParseWallpaperRecord(TextOf(store, "PlacedWallpaper"));
-        memory.Placing = ParseWallpaperRecord(TextOf(store, "PlacingWallpaper"));
+        for (auto [name, record, stored] :
+             {std::tuple{"PlacedWallpaper", &memory.Placed, &memory.PlacedStored},
+              std::tuple{"PlacingWallpaper", &memory.Placing, &memory.PlacingStored}}) {
+            const std::optional<std::string> text = TryText(store, name);
+            recordsThere = recordsThere || !text || !text->empty();
+            *record = ParseWallpaperRecord(text.value_or(std::string()));
+            *stored = *record;
+        }
     }
     Guarded([&] { store.CloseKey(); });
-    if (memory.Placed || memory.Placing) {
+    if (memory.Placed || memory.Placing || recordsThere) {
+        // The program has put pictures on the screen before. Records that are there but cannot be
+        // read or parsed say nothing of the profile: it may name any of the program's pictures
+        // (killed on desktop 2), so the user's own stays as last stored.
         memory.Own = kept;
-        TakeNewerChoice(memory, store, profile);
+        memory.OwnKnown = ownReadable;
+        TakeNewerChoice(memory, store, profile, readable);
+        return memory;
+    }
+    if (!readable) {
+        // No choice can be read: the user's own waits until the profile can be read.
+        memory.OwnKnown = false;
         return memory;
     }
     // Nothing remembered of the program's picture. Settings of an earlier version that ended
     // with a desktop's picture on the screen (killed there) keep the own they remembered, and
     // the profile is taken for the program's picture; otherwise the profile's is the user's own.
-    if (flagKnown && !shown) {
+    if (flagKnown && !shown && ownReadable) {
         memory.Own = kept;
         RecordProgramsPicture(memory, store, profile);
     } else {
@@ -237,6 +297,7 @@ void TWallpaperPage::MarkEdited() {
 
 void TWallpaperPage::LoadWallpaper(const TSettingsValues& values, const TSystemWallpaper& own) {
     Memory.Own = own;
+    pick_.reset();
     for (int n = 1; n <= 4; ++n) {
         pictures_.Clear(n);
         Previews[n - 1] = {};
@@ -303,6 +364,16 @@ void TWallpaperPage::ShowPictures() {
 }
 
 int TWallpaperPage::ShowNextPicture() {
+    if (pick_) {
+        // The dialog's file: the preview's only once its picture loads.
+        const TWallpaperPick pick = std::move(*pick_);
+        pick_.reset();
+        if (pictures_.Load(pick.Desk, pick.File)) {
+            Previews[pick.Desk - 1] = {pick.File, pick.Style, false, true};
+            MarkEdited();
+        }
+        return pick.Desk;
+    }
     for (int n = 1; n <= 4; ++n) {
         TWallpaperPreview& p = Previews[n - 1];
         if (p.Pictured || p.File.empty())
@@ -329,7 +400,7 @@ int TWallpaperPage::ShowNextPicture() {
 }
 
 bool TWallpaperPage::PicturesPending() const {
-    return std::any_of(Previews.begin(), Previews.end(), [](const TWallpaperPreview& p) {
+    return pick_.has_value() || std::any_of(Previews.begin(), Previews.end(), [](const TWallpaperPreview& p) {
         return !p.Pictured && !p.File.empty();
     });
 }
@@ -358,14 +429,10 @@ void TWallpaperPage::SelectPreview(int n) {
     }
 }
 
-bool TWallpaperPage::SelectWPFile(const std::string& file) {
+void TWallpaperPage::SelectWPFile(const std::string& file) {
     if (SelDesk < 1 || SelDesk > 4)
-        return false;
-    if (!pictures_.Load(SelDesk, file))
-        return false;
-    Previews[SelDesk - 1] = {file, TypeIndex, false, true};
-    MarkEdited();
-    return true;
+        return;
+    pick_ = TWallpaperPick{SelDesk, file, TypeIndex};
 }
 
 void TWallpaperPage::SelectWPStyle(int index) {
@@ -396,11 +463,10 @@ void TWallpaperPage::BgWPClick() {
                 p.Own = false;
             p.File.clear();
             p.Pictured = false;
-        } else if (!p.File.empty()) {
-            p.Pictured = true;
-            if (!pictures_.Load(SelDesk, p.File))
-                pictures_.Clear(SelDesk);
         }
+        // Unticked, a preview with a file shows its picture: still there when the box was only
+        // shown for another preview, else read by ShowNextPicture like every other (Pictured is
+        // false wherever the picture was emptied).
     }
     MarkEdited();
 }
@@ -409,9 +475,15 @@ void TWallpaperPage::Save(TSettingsStore& store, TSettingsValues& values) {
     for (int n = 1; n <= 4; ++n) {
         TWallpaperPreview& p = Previews[n - 1];
         const std::string key = "WPDesk" + std::to_string(n);
-        // Stored, the user's own picture becomes the desktop's chosen one.
-        p.Own = false;
-        if (!p.File.empty()) {
+        if (p.Own) {
+            // Never chosen: stored as not chosen yet, so that a picture the user sets later is
+            // what this desktop shows. (Storing the file of the moment pinned the desktop to it:
+            // the user's next picture was covered at every switch back and every start.)
+            values.WPDeskFile[n - 1].clear();
+            values.WPDeskStyle[n - 1] = 0;
+            store.WriteString(key + "File", "");
+            store.WriteString(key + "Style", "0");
+        } else if (!p.File.empty()) {
             values.WPDeskFile[n - 1] = p.File;
             values.WPDeskStyle[n - 1] = p.Style;
             store.WriteString(key + "File", p.File);
@@ -452,10 +524,10 @@ TWallpaperChoice TWallpaperPage::OwnChoice() const {
     return c;
 }
 
-bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
-                    TWallpaperSystem& system) {
+TApplied ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
+                        TWallpaperSystem& system) {
     if (!choice.None && system.SetThroughShell(choice.File, ShellStyleOf(choice)))
-        return true;
+        return TApplied::Shell;
     // No wallpaper, or no shell to take it: the user's profile and the system parameter. A
     // registry that cannot be written still gets the system told.
     try {
@@ -474,18 +546,28 @@ bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
         } catch (...) {
         }
     }
-    system.SetThroughSystem(choice.None ? std::string() : choice.File);
-    return false;
+    return system.SetThroughSystem(choice.None ? std::string() : choice.File) ? TApplied::System
+                                                                             : TApplied::Refused;
 }
 
-TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store, bool* adopted) {
-    const TSystemWallpaper profile = ReadSystemWallpaper(store);
-    const bool taken = TakeNewerChoice(page.Memory, store, profile);
+TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store, bool* adopted,
+                                 bool* readable) {
+    bool read = false;
+    const TSystemWallpaper profile = ReadSystemWallpaper(store, nullptr, &read);
+    const bool taken = TakeNewerChoice(page.Memory, store, profile, read);
     if (taken)
         page.FollowOwn(profile);
     if (adopted != nullptr)
         *adopted = taken;
+    if (readable != nullptr)
+        *readable = read;
     return profile;
+}
+
+void ReloadWallpaper(TWallpaperPage& page, const TSettingsValues& values, TSettingsStore& store) {
+    TakeUsersChoice(page, store);
+    const TSystemWallpaper own = page.Memory.Own;
+    page.LoadWallpaper(values, own);
 }
 
 namespace {
@@ -506,18 +588,29 @@ void PutOnScreen(TWallpaperPage& page, const TWallpaperChoice& choice,
     // Told before the screen changes: a program killed in between leaves the profile naming
     // either picture, and neither is then taken for the user's choice at the next start.
     const TSystemWallpaper intended = IntendedProfile(choice, profile);
-    RememberPlaced(store, page.Memory.Placing, "PlacingWallpaper", intended);
-    const bool throughShell = ApplyWallpaper(choice, store, system);
+    RememberPlacing(page.Memory, store, intended);
+    const TApplied applied = ApplyWallpaper(choice, store, system);
+    std::string raw;
+    bool readable = false;
+    const TSystemWallpaper after = ReadSystemWallpaper(store, &raw, &readable);
+    if (applied == TApplied::Refused) {
+        // The screen kept what it showed: the records say what the profile names, so that no
+        // later start takes the program's picture there for the user's. A profile that cannot be
+        // read leaves the records as they were told.
+        if (readable)
+            RecordProgramsPicture(page.Memory, store, after);
+        return;
+    }
     // The shell may store another name than the one it was handed (a converted copy): what it
     // stored is the program's picture. The system parameter stores the name and the position the
     // program wrote; a profile naming others right after holds a change made in between, which
-    // stays the user's.
-    std::string raw;
-    const TSystemWallpaper after = ReadSystemWallpaper(store, &raw);
-    const bool ours = throughShell || (raw == (choice.None ? std::string() : choice.File) &&
-                                       after.WallpaperStyle == intended.WallpaperStyle &&
-                                       after.TileWallpaper == intended.TileWallpaper);
-    RememberPlaced(store, page.Memory.Placed, "PlacedWallpaper", ours ? after : intended);
+    // stays the user's. A profile that cannot be read now is taken to name what was intended.
+    const bool ours =
+        readable && (applied == TApplied::Shell ||
+                     (raw == (choice.None ? std::string() : choice.File) &&
+                      after.WallpaperStyle == intended.WallpaperStyle &&
+                      after.TileWallpaper == intended.TileWallpaper));
+    RememberPlacedNow(page.Memory, store, ours ? after : intended);
 }
 
 } // namespace
@@ -526,7 +619,9 @@ bool ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
                            TWallpaperSystem& system) {
     bool adopted = false;
     const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted);
-    PutOnScreen(page, page.ChoiceFor(d), profile, store, system);
+    // Without the user's own, nothing the program put there could be given back.
+    if (page.Memory.OwnKnown)
+        PutOnScreen(page, page.ChoiceFor(d), profile, store, system);
     return adopted;
 }
 
@@ -534,9 +629,9 @@ bool RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaper
     // Nothing put on the screen by the program: nothing to give back.
     if (!page.Memory.Placed && !page.Memory.Placing)
         return false;
-    bool adopted = false;
-    const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted);
-    if (!(profile == page.Memory.Own))
+    bool adopted = false, readable = false;
+    const TSystemWallpaper profile = TakeUsersChoice(page, store, &adopted, &readable);
+    if (readable && page.Memory.OwnKnown && !(profile == page.Memory.Own))
         PutOnScreen(page, page.OwnChoice(), profile, store, system);
     return adopted;
 }

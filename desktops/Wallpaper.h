@@ -32,8 +32,12 @@ struct TSystemWallpaper {
 // is read on its own, as text, expanded text or a number, whichever the profile holds; one that
 // is missing or cannot be read as a number reads as "" (a style as 0) and takes nothing else with
 // it; a missing key reads as no wallpaper.
-// `raw`, when given, receives "Wallpaper" as the profile holds it.
-TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw = nullptr);
+// `raw`, when given, receives "Wallpaper" as the profile holds it. `readable`, when given, tells
+// whether the profile could be read at all: false when the key does not open or one of the values
+// cannot be read (another type, past the reader's limit). What was read then says nothing of the
+// user's choice: no rule below takes it for one.
+TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw = nullptr,
+                                     bool* readable = nullptr);
 
 // What the settings key remembers of the wallpaper: the user's own ("OwnWallpaper",
 // "OwnWallpaperStyle", "OwnTileWallpaper") and what the program last put on the screen, as the
@@ -42,17 +46,26 @@ TSystemWallpaper ReadSystemWallpaper(TSettingsStore& store, std::string* raw = n
 // a program killed while applying leaves the profile naming either.
 struct TWallpaperMemory {
     TSystemWallpaper Own;
+    // False while the user's own could not be read (the profile unreadable at a first start): the
+    // program then puts nothing on the screen, as it could never give the user's own back.
+    bool OwnKnown = true;
     std::optional<TSystemWallpaper> Placed;
     std::optional<TSystemWallpaper> Placing;
+    // What the settings key is known to hold of each record: a record whose write failed is
+    // written again at the next chance, and counts as held only once written.
+    std::optional<TSystemWallpaper> PlacedStored;
+    std::optional<TSystemWallpaper> PlacingStored;
 };
 
-// The user's own wallpaper at a start (and at every refill of the previews). A profile that no
+// The user's own wallpaper at a start. A profile that no
 // longer names what the program last put there holds the user's newer choice, made while the
 // program was not running or after it was killed: that is the user's own from now on. While the
 // profile still names the program's picture (the program was killed on another desktop), the
 // remembered own holds. With nothing remembered of the program's picture (a first start, or
 // settings of an earlier version, whose "OwnWallpaperShown" said whether the screen showed the
-// user's own), the profile's picture is the user's own.
+// user's own), the profile's picture is the user's own. Nothing that failed is taken for a choice:
+// a profile that cannot be read adopts nothing, and records of the program's picture that are
+// there but cannot be read or parsed keep the user's own as last stored.
 TWallpaperMemory ResolveOwnWallpaper(TSettingsStore& store);
 // Remembers the user's own wallpaper; a failure is passed over.
 void RememberOwnWallpaper(TSettingsStore& store, const TSystemWallpaper& own) noexcept;
@@ -77,6 +90,13 @@ struct TWallpaperPreview {
     // Whether its picture has been read for File. Reading waits until the page is shown: the
     // program starts hidden, and a photo of many megapixels costs a start far more than all else.
     bool Pictured = false;
+};
+
+// A file the dialog chose for a preview, waiting for its picture to be read.
+struct TWallpaperPick {
+    int Desk = 0;
+    std::string File;
+    int Style = 0;
 };
 
 // What a desktop's wallpaper is when it becomes active. Every file is handed to the shell as it
@@ -118,7 +138,7 @@ public:
     TWallpaperMemory Memory;
 
     // Fills the previews from the stored choice and the user's own wallpaper; their pictures are
-    // read by ShowPictures.
+    // read by ShowPictures. A pick still waiting is dropped.
     void LoadWallpaper(const TSettingsValues& values, const TSystemWallpaper& own);
     // The same with what the settings key remembers of the program's picture.
     void LoadWallpaper(const TSettingsValues& values, const TWallpaperMemory& memory);
@@ -126,7 +146,8 @@ public:
     // (its picture read again by ShowPictures). Not an edit of the page.
     void FollowOwn(const TSystemWallpaper& own);
     void LoadPreview(int n, const std::string& file, int style, bool own = false);
-    // Reads the pictures of the previews that have not been read since their file was set, each
+    // Reads the pictures of the previews that have not been read since their file was set (and a
+    // pick's, first), each
     // file looked at once however many previews show it: a file on a share that does not answer
     // costs one wait, not four. A picture that cannot be read leaves its preview empty; its file
     // still counts.
@@ -140,14 +161,18 @@ public:
     // A click on preview n.
     void ClickPreview(int n);
     void SelectPreview(int n);
-    // The dialog chose a file for the selected preview; false when it cannot be loaded (then
-    // nothing changes).
-    bool SelectWPFile(const std::string& file);
+    // The dialog chose a file for the selected preview. Its picture is read with the others, by
+    // ShowNextPicture, once the window has painted where the dialog was; it then becomes the
+    // preview's file with the position shown now, or, when it cannot be loaded, changes nothing.
+    // No page operation reads a picture itself: only ShowNextPicture does.
+    void SelectWPFile(const std::string& file);
     // The user chose a position.
     void SelectWPStyle(int index);
     // The check box's state; a change runs its click.
     void SetBgChecked(bool checked);
-    // OK: writes the previews' choice to the open settings key and into values.
+    // OK: writes the previews' choice to the open settings key and into values. A preview that
+    // still follows the user's own (never chosen, not edited here) is stored as not chosen yet
+    // (an empty file), so it keeps following the user's own picture, also one set later.
     void Save(TSettingsStore& store, TSettingsValues& values);
     // The wallpaper of desktop d (0 to 3) as the previews hold it. Touches no file: it is asked
     // for in the switch, where a file on a share that does not answer would hold up every switch.
@@ -158,6 +183,8 @@ public:
 private:
     void BgWPClick();
     void MarkEdited();
+
+    std::optional<TWallpaperPick> pick_;
 
     TPreviewPictures& pictures_;
     std::function<void()> prefsChanged_;
@@ -170,32 +197,45 @@ public:
     // Through the shell's desktop object: options (a WPSTYLE_* value), file and apply; false when
     // there is no such object or one of its calls fails.
     virtual bool SetThroughShell(const std::string& file, int shellStyle) = 0;
-    // SPI_SETDESKWALLPAPER with the file ("" for none), stored in the user's profile.
-    virtual void SetThroughSystem(const std::string& file) = 0;
+    // SPI_SETDESKWALLPAPER with the file ("" for none), stored in the user's profile; false when
+    // the system refused it (a file gone, a share not answering): the screen then keeps what it
+    // showed.
+    virtual bool SetThroughSystem(const std::string& file) = 0;
 };
+
+// How a wallpaper was applied.
+enum class TApplied { Shell, System, Refused };
 
 // Applies a wallpaper. No wallpaper: "Wallpaper" = "" under "Control Panel\Desktop" (for the
 // user's own, with the profile's position values as they were), then the system told with an
 // empty name. A file: the shell first; where it cannot, the style values for
 // the position (the user's own: as the profile held them), then the system told with the file.
-// True when the shell took it.
-bool ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
-                    TWallpaperSystem& system);
+TApplied ApplyWallpaper(const TWallpaperChoice& choice, TSettingsStore& store,
+                        TWallpaperSystem& system);
 
 // Takes a profile that no longer names what the program last put on the screen as the user's
 // newer choice (theirs or another program's): it becomes the user's own, remembered, and shown
 // by every desktop that shows the user's own. Runs before the program changes the wallpaper, so
 // that no switch, OK or exit overwrites such a choice without keeping it. Returns the profile as
-// read; `adopted` tells whether it was taken.
+// read; `adopted` tells whether it was taken, `readable` whether the profile could be read (one
+// that cannot is taken for nothing).
 TSystemWallpaper TakeUsersChoice(TWallpaperPage& page, TSettingsStore& store,
-                                 bool* adopted = nullptr);
+                                 bool* adopted = nullptr, bool* readable = nullptr);
+
+// Cancel's refill of the previews: the stored choice and the user's own as the program holds it,
+// after the user's newer choice (if any) was taken. The records of the program's picture are not
+// read again: one whose write failed would be read stale, and the screen's picture taken for the
+// user's.
+void ReloadWallpaper(TWallpaperPage& page, const TSettingsValues& values, TSettingsStore& store);
 
 // Desktop d's wallpaper on the screen, after the user's newer choice (if any) was taken; the
 // settings key is told what the program is about to put there before the screen changes, and
-// what the profile names after. True when the user's newer choice was taken.
+// what the profile names after. Nothing while the user's own is not known. True when the user's
+// newer choice was taken.
 bool ApplyDesktopWallpaper(TWallpaperPage& page, int d, TSettingsStore& store,
                            TWallpaperSystem& system);
 // At the program's end: the user's own wallpaper back on the screen and in the profile, only
-// while the profile still names the program's picture and that is not the user's own. True when
-// the user's newer choice was taken.
+// while the profile still names the program's picture and that is not the user's own; nothing
+// while the profile cannot be read (a choice made meanwhile could not be told from the program's
+// picture). True when the user's newer choice was taken.
 bool RestoreOwnWallpaper(TWallpaperPage& page, TSettingsStore& store, TWallpaperSystem& system);

@@ -184,11 +184,12 @@ public:
                SUCCEEDED(desktop_->SetWallpaper(wide.c_str(), 0)) &&
                SUCCEEDED(desktop_->ApplyChanges(AD_APPLY_ALL));
     }
-    void SetThroughSystem(const std::string& file) override {
+    bool SetThroughSystem(const std::string& file) override {
         // An empty name removes the wallpaper (a null one would restore the default picture).
         std::vector<char> name(file.begin(), file.end());
         name.push_back('\0');
-        SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, name.data(), SPIF_UPDATEINIFILE);
+        return SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, name.data(), SPIF_UPDATEINIFILE) !=
+               FALSE;
     }
 
 private:
@@ -236,6 +237,9 @@ void TForm1::SyncWallpaperPage() {
         throw;
     }
     syncingWallpaper_ = false;
+    // Whatever emptied a preview or picked a file, its picture comes through the one posted fill.
+    if (Visible())
+        FillPreviewsLater();
 }
 
 namespace {
@@ -247,10 +251,12 @@ constexpr UINT kFillPreviews = WM_APP + 0x51;
 
 void TForm1::LoadWallpaper() {
     TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
-    WallpaperPageState().LoadWallpaper(settings_, ResolveOwnWallpaper(store));
+    if (wallpaperLoaded_)
+        ReloadWallpaper(WallpaperPageState(), settings_, store);
+    else
+        WallpaperPageState().LoadWallpaper(settings_, ResolveOwnWallpaper(store));
+    wallpaperLoaded_ = true;
     SyncWallpaperPage();
-    if (Visible())
-        FillPreviewsLater();
 }
 
 void TForm1::FillPreviewsLater() {
@@ -263,6 +269,10 @@ bool TForm1::FillPreviews(TMessage& Message) {
         return false;
     fillPreviewsPosted_ = false;
     Message.Result = 0;
+    // Posted before a hide (Cancel): nothing is read for a window nobody sees; the next show
+    // asks again.
+    if (!Visible())
+        return true;
     // A posted message comes before the paint: the window and every control are painted first,
     // so that a picture that takes long to read (a photo of many megapixels, a share that does
     // not answer) keeps no empty frame on the screen. Then one preview's picture is read and
@@ -291,6 +301,7 @@ void TForm1::DoShow() {
         TRegistrySettingsStore store(TRegistrySettingsStore::TFlush::Never);
         TakeUsersChoice(WallpaperPageState(), store);
         SyncWallpaperPage();
+        // Not visible yet: asked for here, read once the window is on the screen.
         FillPreviewsLater();
     } catch (...) {
     }
@@ -336,8 +347,6 @@ void TForm1::RestoreOwnWallpaper() {
 
 void TForm1::WallpaperFollowedOwn() {
     SyncWallpaperPage();
-    if (Visible())
-        FillPreviewsLater();
 }
 
 void TForm1::WPPreviewClick(TObject* Sender) {

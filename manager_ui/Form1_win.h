@@ -344,6 +344,8 @@ private:
     std::unique_ptr<TWallpaperPage> wallpaperPage_;
     bool syncingWallpaper_ = false;
     bool fillPreviewsPosted_ = false;
+    // The user's own has been resolved (at the start): a later refill keeps what the program holds.
+    bool wallpaperLoaded_ = false;
     int activePage_ = 0;
     bool picturesLoaded_ = false;
     bool deskIconsLoaded_ = false;

@@ -19,6 +19,7 @@ public:
     std::map<std::string, std::map<std::string, Value>> keys;
     std::set<std::string> failingWrites;  // value names whose write raises
     std::set<std::string> lockedKeys;     // keys that cannot be opened
+    std::set<std::string> failingReads;   // value names whose read raises (another type, too long)
     std::vector<std::string> log;         // "set Name=Value", "delete Name"
 
     void Put(const std::string& key, const std::string& name, const std::string& text) {
@@ -50,7 +51,7 @@ public:
     }
     void CloseKey() override { open_.clear(); }
     std::string ReadString(const std::string& name) override {
-        if (open_.empty())
+        if (open_.empty() || failingReads.count(name) != 0)
             throw ERegistryException("Failed to get data for '" + name + "'");
         auto& values = keys[open_];
         auto v = values.find(name);
@@ -61,7 +62,7 @@ public:
         return v->second.text;
     }
     std::string ReadText(const std::string& name) override {
-        if (open_.empty())
+        if (open_.empty() || failingReads.count(name) != 0)
             throw ERegistryException("Failed to get data for '" + name + "'");
         auto& values = keys[open_];
         auto v = values.find(name);

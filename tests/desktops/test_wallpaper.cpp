@@ -153,15 +153,24 @@ TEST(Wallpaper, PickingAFileAPositionAndNone) {
     EXPECT_EQ(b.prefsChanged, 1);
 
     // A file that cannot be read changes nothing: the file, the position, the picture shown.
+    // Either is read with the previews' pictures, not by the pick.
     b.page.Edited = false;
     b.pictures.broken = {"C:\\bad.gif"};
-    EXPECT_FALSE(b.page.SelectWPFile("C:\\bad.gif"));
+    const int loads = b.pictures.loads;
+    b.page.SelectWPFile("C:\\bad.gif");
+    EXPECT_EQ(b.pictures.loads, loads) << "the pick reads nothing itself";
+    EXPECT_TRUE(b.page.PicturesPending());
+    b.page.ShowPictures();
     EXPECT_EQ(b.page.Previews[0].File, "C:\\one.bmp");
     EXPECT_EQ(b.pictures.shown[0], "C:\\one.bmp") << "the old picture stays";
     EXPECT_EQ(b.page.ChoiceFor(0).File, "C:\\one.bmp") << "and is still applied";
     EXPECT_FALSE(b.page.Edited);
-    EXPECT_TRUE(b.page.SelectWPFile("C:\\new.jpg"));
+    b.page.SelectWPFile("C:\\new.jpg");
+    EXPECT_EQ(b.page.Previews[0].File, "C:\\one.bmp") << "not before its picture is read";
+    b.page.ShowPictures();
     EXPECT_EQ(b.page.Previews[0].File, "C:\\new.jpg");
+    EXPECT_EQ(b.pictures.shown[0], "C:\\new.jpg");
+    EXPECT_TRUE(b.page.Edited);
     EXPECT_EQ(b.page.Previews[0].Style, 0) << "the position shown";
 
     // None: the picture and file go, the position stays; unticking does not bring the file back.
@@ -175,22 +184,90 @@ TEST(Wallpaper, PickingAFileAPositionAndNone) {
     EXPECT_TRUE(b.page.BrowseEnabled);
 }
 
-TEST(Wallpaper, OkStoresEveryPreview) {
+// No page operation reads a picture: the previews' pictures are read only by ShowNextPicture,
+// which the manager window runs after it is painted, one picture a turn, none while hidden.
+// (Before, unticking "None background." read the selected preview's picture at once, also in a
+// refill after Cancel with the window hidden.)
+TEST(Wallpaper, NoPageOperationReadsAPicture) {
     PageBed b;
-    b.values.WPDeskFile = {"C:\\one.bmp", "none", "", "C:\\four.gif"};
-    b.values.WPDeskStyle = {1, 0, 0, 2};
-    b.system.File.clear();
+    b.values.WPDeskFile = {"C:\\one.bmp", "C:\\two.bmp", "none", ""};
     b.page.LoadWallpaper(b.values, b.system);
-    TFakeSettingsStore store;
-    ASSERT_TRUE(store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate));
-    b.page.Save(store, b.values);
-    EXPECT_EQ(store.log,
-              (std::vector<std::string>{"set WPDesk1File=C:\\one.bmp", "set WPDesk1Style=1",
-                                        "set WPDesk2File=none", "set WPDesk2Style=0",
-                                        "set WPDesk3File=none", "set WPDesk3Style=0",
-                                        "set WPDesk4File=C:\\four.gif", "set WPDesk4Style=2"}));
-    EXPECT_EQ(b.values.WPDeskFile,
-              (std::array<std::string, 4>{"C:\\one.bmp", "none", "none", "C:\\four.gif"}));
+    b.page.ShowPictures();
+    const int loads = b.pictures.loads;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"select desktop 3 (none)", [&] { b.page.ClickPreview(3); }},
+        {"select desktop 1 again (the box unticked)", [&] { b.page.ClickPreview(1); }},
+        {"tick None", [&] { b.page.SetBgChecked(true); }},
+        {"select desktop 2", [&] { b.page.ClickPreview(2); }},
+        {"refill with desktop 2 selected", [&] { b.page.LoadWallpaper(b.values, b.system); }},
+        {"select desktop 3, then refill", [&] {
+             b.page.ClickPreview(3);
+             b.values.WPDeskFile[2] = "C:\\three.bmp";
+             b.page.LoadWallpaper(b.values, b.system);
+         }},
+        {"a pick", [&] { b.page.SelectWPFile("C:\\new.bmp"); }},
+        {"a position", [&] { b.page.SelectWPStyle(1); }},
+        {"the user's own changes", [&] { b.page.FollowOwn({"C:\\Z.bmp", 0, 0, 0}); }}};
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(b.pictures.loads, loads) << what;
+    }
+    EXPECT_TRUE(b.page.PicturesPending());
+    int turns = 0;
+    while (b.page.ShowNextPicture() != 0)
+        ++turns;
+    EXPECT_EQ(b.pictures.shown,
+              (std::array<std::string, 4>{"C:\\one.bmp", "C:\\two.bmp", "C:\\new.bmp", "C:\\Z.bmp"}));
+    EXPECT_EQ(turns, 4) << "the pick, then each file in a turn of its own";
+}
+
+// OK stores each preview: a chosen file with its position, "none", and a desktop that still
+// follows the user's own as not chosen yet, whether the user has a picture or not. A desktop of
+// the user's own edited on the page (its position, or None ticked) is chosen from then on.
+// (Before, a never-chosen desktop stored the user's picture of the moment, and a picture the user
+// set later was covered at every switch back to it and every start.)
+TEST(Wallpaper, OkStoresEveryPreview) {
+    for (const char* own : {"", "C:\\own.bmp"}) {
+        SCOPED_TRACE(own[0] == '\0' ? "the user has no picture" : "the user has a picture");
+        PageBed b;
+        b.values.WPDeskFile = {"C:\\one.bmp", "none", "", "C:\\four.gif"};
+        b.values.WPDeskStyle = {1, 0, 0, 2};
+        b.system = {own, 1, 0, 1};
+        b.page.LoadWallpaper(b.values, b.system);
+        TFakeSettingsStore store;
+        ASSERT_TRUE(store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate));
+        b.page.Save(store, b.values);
+        EXPECT_EQ(store.log,
+                  (std::vector<std::string>{"set WPDesk1File=C:\\one.bmp", "set WPDesk1Style=1",
+                                            "set WPDesk2File=none", "set WPDesk2Style=0",
+                                            "set WPDesk3File=", "set WPDesk3Style=0",
+                                            "set WPDesk4File=C:\\four.gif", "set WPDesk4Style=2"}));
+        EXPECT_EQ(b.values.WPDeskFile,
+                  (std::array<std::string, 4>{"C:\\one.bmp", "none", "", "C:\\four.gif"}));
+        EXPECT_TRUE(b.page.Previews[2].Own) << "still the user's own after the OK";
+    }
+    // Edited on the page: stored as chosen.
+    struct Edit {
+        const char* what;
+        std::function<void(TWallpaperPage&)> edit;
+        const char* file;
+        const char* style;
+    };
+    for (const Edit& e : {Edit{"a position", [](TWallpaperPage& p) { p.SelectWPStyle(0); },
+                               "C:\\own.bmp", "0"},
+                          Edit{"None", [](TWallpaperPage& p) { p.SetBgChecked(true); }, "none",
+                               "0"}}) {
+        SCOPED_TRACE(e.what);
+        PageBed b;
+        b.values.WPDeskFile = {"", "none", "none", "none"};
+        b.page.LoadWallpaper(b.values, b.system);
+        e.edit(b.page);
+        TFakeSettingsStore store;
+        ASSERT_TRUE(store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate));
+        b.page.Save(store, b.values);
+        EXPECT_EQ(*store.Get(kSettingsKey, "WPDesk1File"), e.file);
+        EXPECT_EQ(*store.Get(kSettingsKey, "WPDesk1Style"), e.style);
+    }
 }
 
 struct FakeSystem : TWallpaperSystem {
@@ -200,17 +277,24 @@ struct FakeSystem : TWallpaperSystem {
         log.push_back("shell " + file + " " + std::to_string(shellStyle));
         return shellWorks;
     }
-    void SetThroughSystem(const std::string& file) override {
+    bool SetThroughSystem(const std::string& file) override {
         log.push_back("system '" + file + "'");
+        return true;
     }
 };
 
-// The system parameter as Windows keeps it: the file it is told is the profile's "Wallpaper".
+// The system parameter as Windows keeps it: the file it is told is the profile's "Wallpaper",
+// unless it refuses the file (removed, or on a share that does not answer), which leaves the
+// profile's as it was.
 struct ProfileSystem : FakeSystem {
     explicit ProfileSystem(TFakeSettingsStore& store) : store_(store) {}
-    void SetThroughSystem(const std::string& file) override {
+    std::set<std::string> refused;
+    bool SetThroughSystem(const std::string& file) override {
         FakeSystem::SetThroughSystem(file);
+        if (refused.count(file) != 0)
+            return false;
         store_.Put(kDesktopKey, "Wallpaper", file);
+        return true;
     }
 
 private:
@@ -377,10 +461,25 @@ struct LifeBed {
     void Start() {
         page = std::make_unique<TWallpaperPage>(pictures, [] {});
         page->LoadWallpaper(values, ResolveOwnWallpaper(store));
-        ApplyDesktopWallpaper(*page, 0, store, system);
+        Switch(0);
     }
-    void Switch(int d) { ApplyDesktopWallpaper(*page, d, store, system); }
+    void Switch(int d) {
+        active = d;
+        ApplyDesktopWallpaper(*page, d, store, system);
+    }
     void Exit() { RestoreOwnWallpaper(*page, store, system); }
+    // OK on the page, as the manager window runs it: the user's newer choice taken, the previews
+    // stored, the active desktop's wallpaper applied.
+    void Ok() {
+        TakeUsersChoice(*page, store);
+        ASSERT_TRUE(store.OpenKey(kSettingsKey, TSettingsStore::TAccess::WriteCreate));
+        page->Save(store, values);
+        store.CloseKey();
+        Switch(active);
+    }
+    // Cancel after an edit: the previews refilled.
+    void Cancel() { ReloadWallpaper(*page, values, store); }
+    int active = 0;
     std::string Screen() const { return *store.Get(kDesktopKey, "Wallpaper"); }
     std::string Tile() const { return *store.Get(kDesktopKey, "TileWallpaper"); }
     // The profile's picture and position, as the Control Panel leaves them.
@@ -471,6 +570,8 @@ TEST(Wallpaper, APictureTheUserSetsIsNeverOverwritten) {
     };
     const Set sets[] = {{"a new picture", "C:\\Z.bmp", 2, 0},
                         {"the same picture, stretched", "C:\\own.bmp", 2, 0},
+                        // The position's other half: tiled to centred changes TileWallpaper alone.
+                        {"the same picture, centred", "C:\\own.bmp", 0, 0},
                         {"desktop 2's picture, tiled", "C:\\two.bmp", 0, 1},
                         {"no picture", "", 0, 1}};
     struct Where {
@@ -479,7 +580,7 @@ TEST(Wallpaper, APictureTheUserSetsIsNeverOverwritten) {
         int on;            // the desktop shown when the user sets it
     };
     const Where wheres[] = {{"desktop 1, never chosen", "", 0},
-                            {"desktop 1, stored by an OK", "C:\\own.bmp", 0},
+                            {"desktop 1, its file chosen", "C:\\own.bmp", 0},
                             {"desktop 2", "", 1}};
     for (const Set& set : sets) {
         SCOPED_TRACE(set.what);
@@ -491,6 +592,9 @@ TEST(Wallpaper, APictureTheUserSetsIsNeverOverwritten) {
                 SCOPED_TRACE(end);
                 // The same file on desktop 2, where it is desktop 2's, is desktop 2's picture.
                 if (where.on == 1 && set.file == "C:\\two.bmp")
+                    continue;
+                // The same on desktop 1, where its file is chosen centred, is desktop 1's.
+                if (where.on == 0 && set.file == where.desk1 && set.style == 0 && set.tile == 0)
                     continue;
                 LifeBed b;
                 b.values.WPDeskFile[0] = where.desk1;
@@ -545,6 +649,177 @@ TEST(Wallpaper, AUserWithoutAPictureSetsOne) {
     EXPECT_FALSE(b.page->Edited) << "the page was not edited";
 }
 
+// An OK on the page, to change anything, leaves every desktop that never chose a picture following
+// the user's own: a picture the user sets after it is what such a desktop shows after a switch
+// away and back, after an exit and at the next start. (Before, the OK stored the picture of that
+// moment for every such desktop, which then covered the user's next picture for good.)
+TEST(Wallpaper, AnOkLeavesTheNeverChosenDesktopsFollowingTheUsersOwn) {
+    for (bool ownAtFirst : {true, false}) {
+        SCOPED_TRACE(ownAtFirst ? "with a picture of their own" : "without one");
+        LifeBed b;
+        if (!ownAtFirst)
+            b.UserSets("", 0, 1);
+        b.Start();
+        b.Ok();
+        EXPECT_EQ(*b.store.Get(kSettingsKey, "WPDesk1File"), "");
+        b.UserSets("C:\\Z.bmp", 2, 0);
+        b.Switch(1);
+        b.Switch(0);
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0") << "desktop 1 after a switch away and back";
+        b.Ok();
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0") << "a second OK";
+        b.Switch(1);
+        b.Exit();
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0") << "an exit from desktop 2";
+        b.Start();
+        EXPECT_EQ(b.Profile(), "C:\\Z.bmp 2,0") << "the next start";
+        b.UserSets("C:\\Y.bmp", 0, 0);
+        b.Switch(3);
+        EXPECT_EQ(b.Profile(), "C:\\Y.bmp 0,0") << "desktop 4, never chosen, after the next start";
+    }
+}
+
+// A read that fails is no choice of the user's. The profile's "Wallpaper" of another type or past
+// the reader's limit, or the key not opening for a moment, adopts nothing: the user's own stays,
+// and comes back once the profile reads again. (Before, it read as the empty text, taken for the
+// user removing their picture: the next exit removed it.)
+TEST(Wallpaper, AProfileThatCannotBeReadIsNoChoice) {
+    struct Failure {
+        const char* what;
+        std::function<void(TFakeSettingsStore&, bool)> set;
+    };
+    const Failure failures[] = {
+        {"\"Wallpaper\" cannot be read",
+         [](TFakeSettingsStore& s, bool on) {
+             if (on)
+                 s.failingReads.insert("Wallpaper");
+             else
+                 s.failingReads.erase("Wallpaper");
+         }},
+        {"\"TileWallpaper\" cannot be read",
+         [](TFakeSettingsStore& s, bool on) {
+             if (on)
+                 s.failingReads.insert("TileWallpaper");
+             else
+                 s.failingReads.erase("TileWallpaper");
+         }},
+        {"the key does not open",
+         [](TFakeSettingsStore& s, bool on) {
+             if (on)
+                 s.lockedKeys.insert(kDesktopKey);
+             else
+                 s.lockedKeys.erase(kDesktopKey);
+         }}};
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        for (bool atStart : {false, true}) {
+            SCOPED_TRACE(atStart ? "from the start on" : "while the program runs");
+            LifeBed b;
+            if (atStart) {
+                f.set(b.store, true);
+                b.Start();
+                EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "nothing put over an unknown own";
+            } else {
+                b.Start();
+                b.Switch(1);
+                f.set(b.store, true);
+                b.Switch(0);
+                b.Switch(1);
+            }
+            b.Exit();
+            f.set(b.store, false);
+            if (!atStart) {
+                EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp");
+                b.Switch(0);
+                EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "desktop 1 once it reads again";
+            }
+            b.Switch(1);
+            b.Exit();
+            EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "an exit once it reads again";
+            b.Start();
+            EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp") << "the next start";
+        }
+    }
+}
+
+// The program's records of its picture there but unreadable or unparseable, after a kill on
+// desktop 2: the user's own as last stored stays, not the picture the profile names. (Before, the
+// fallback for no records took desktop 2's picture for the user's own.)
+TEST(Wallpaper, RecordsThatCannotBeReadKeepTheUsersOwn) {
+    for (const char* damage : {"unparseable", "of another type", "one of them missing"}) {
+        SCOPED_TRACE(damage);
+        LifeBed b;
+        b.Start();
+        b.Switch(1); // then killed
+        const std::string d = damage;
+        if (d == "unparseable") {
+            b.store.Put(kSettingsKey, "PlacedWallpaper", "garbage");
+            b.store.Put(kSettingsKey, "PlacingWallpaper", "2,");
+        } else if (d == "of another type") {
+            b.store.failingReads = {"PlacedWallpaper", "PlacingWallpaper"};
+        } else {
+            b.store.keys[kSettingsKey].erase("PlacingWallpaper");
+            b.store.Put(kSettingsKey, "PlacedWallpaper", "x,0,C:\\two.bmp");
+        }
+        b.Start();
+        EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp");
+        EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "desktop 1 at the start";
+        b.store.failingReads.clear();
+        b.Switch(1);
+        b.Exit();
+        EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "after an exit from desktop 2";
+    }
+}
+
+// A picture the system refuses (the user's own file removed, a share not answering at the exit)
+// leaves the screen as it was, and the records say what the profile names: the next start takes
+// nothing of the program's for the user's own. (Before, the records named the refused picture,
+// and the next start took desktop 2's picture for the user's own.)
+TEST(Wallpaper, ARefusedPictureMakesNothingOfTheProgramsTheUsers) {
+    for (const char* when : {"at the exit", "at a switch"}) {
+        SCOPED_TRACE(when);
+        LifeBed b;
+        b.Start();
+        b.Switch(1);
+        b.system.refused = {"C:\\own.bmp"};
+        if (std::string(when) == "at a switch")
+            b.Switch(0);
+        b.Exit();
+        EXPECT_EQ(b.Screen(), "C:\\two.bmp") << "the screen keeps what it showed";
+        b.system.refused.clear(); // the file is back, the share answers
+        b.Start();
+        EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp") << "the next start";
+        EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1");
+    }
+}
+
+// A record whose write failed counts as held only once written: the next write of the same
+// picture tries again, and Cancel's refill does not read the stale record back. (Before, the
+// record was held before its write and never written again; a kill, or Cancel, then took the
+// program's picture for the user's.)
+TEST(Wallpaper, ARecordIsHeldOnlyOnceWritten) {
+    for (const char* then : {"the same picture again, then a kill", "Cancel"}) {
+        SCOPED_TRACE(then);
+        LifeBed b;
+        b.values.WPDeskFile[3] = "C:\\two.bmp";
+        b.values.WPDeskStyle[3] = 2;
+        b.Start();
+        b.store.failingWrites = {"PlacedWallpaper", "PlacingWallpaper"};
+        b.Switch(1);
+        b.store.failingWrites.clear();
+        if (std::string(then) == "Cancel") {
+            b.Cancel();
+            b.Switch(0);
+            EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "desktop 1 after the Cancel";
+        } else {
+            b.Switch(3);
+            b.Start();
+            EXPECT_EQ(b.Profile(), "C:\\own.bmp 0,1") << "the start after the kill";
+        }
+        EXPECT_EQ(b.page->Memory.Own.File, "C:\\own.bmp");
+    }
+}
+
 // Without a picture of their own, the user's position values come back with the empty picture.
 // (Before, a profile with WallpaperStyle 10 ended with 0 and TileWallpaper 1.)
 TEST(Wallpaper, NoPictureOfTheirOwnKeepsTheUsersPosition) {
@@ -569,10 +844,10 @@ TEST(Wallpaper, AKillWhileApplyingLeavesNoPictureTakenForTheUsers) {
     struct ScreenThatDies : ProfileSystem {
         using ProfileSystem::ProfileSystem;
         bool dies = false;
-        void SetThroughSystem(const std::string& file) override {
+        bool SetThroughSystem(const std::string& file) override {
             if (dies)
                 throw std::runtime_error("killed");
-            ProfileSystem::SetThroughSystem(file);
+            return ProfileSystem::SetThroughSystem(file);
         }
     };
     for (int from : {0, 1}) {
@@ -598,12 +873,13 @@ TEST(Wallpaper, APictureSetWhileTheProgramAppliesOneStaysTheUsers) {
     struct UserInBetween : ProfileSystem {
         UserInBetween(TFakeSettingsStore& store, LifeBed& bed) : ProfileSystem(store), bed_(bed) {}
         bool armed = false;
-        void SetThroughSystem(const std::string& file) override {
+        bool SetThroughSystem(const std::string& file) override {
             ProfileSystem::SetThroughSystem(file);
             if (armed) {
                 armed = false;
                 bed_.UserSets("C:\\Z.bmp", 2, 0);
             }
+            return true;
         }
 
     private:

@@ -488,6 +488,8 @@ TEST_F(Form1Test, ThePreviewsKeepTheirPicturesAtTheirOwnSize) {
         expectQuadrants(preview);
     }
     form->WPFileSelect->SetFileName(bad);
+    // The pick is read by the fill, a turn of the message loop later.
+    ProcessUntil([] { return false; }, 300);
     SCOPED_TRACE("after a pick that cannot be loaded");
     expectQuadrants(form->WPPreview[0]);
     EXPECT_FALSE(form->BtnOKWP->Enabled()) << "nothing changed";
@@ -516,50 +518,140 @@ std::string WindowsWaitingForPaint(HWND form) {
     return waiting;
 }
 
-// What the manager window was waiting to paint when the first preview's picture was read, and
-// how many were read.
+// Every read of a preview's picture, as the manager window stood at it: hidden, or the windows
+// still waiting for their paint ("" when none).
 HWND g_paintForm = nullptr;
-std::string g_waitingAtFirstRead;
-int g_reads = 0;
+std::vector<std::string> g_reads;
 
 // A BMP under a name of its own, whose reading first looks at the manager window.
 class TPaintWatchingBitmap : public TBitmap {
     FW_CLASS(TPaintWatchingBitmap, TBitmap)
 public:
     void LoadFromStream(TStream& stream) override {
-        if (g_reads++ == 0 && g_paintForm != nullptr)
-            g_waitingAtFirstRead = WindowsWaitingForPaint(g_paintForm);
+        if (g_paintForm != nullptr)
+            g_reads.push_back(IsWindowVisible(g_paintForm) ? WindowsWaitingForPaint(g_paintForm)
+                                                           : "(hidden)");
         TBitmap::LoadFromStream(stream);
     }
 };
 
-// The manager window is painted, with every control, before the first preview's picture is read:
-// a picture that takes long to read (a photo of many megapixels, a share that does not answer)
-// keeps no empty frame on the screen. (Before, the previews were read as the first message after
-// the window was shown, ahead of its paint.)
-TEST_F(Form1Test, TheWindowIsPaintedBeforeThePreviewsAreRead) {
+// One path reads a preview's picture: the fill posted to the manager window, which paints the
+// window and every control first, reads one picture a turn (each painted before the next is read)
+// and reads nothing while the window is hidden. Every change that empties a preview or picks a
+// file asks for that fill, and nothing else reads. Each row starts a fresh window over four
+// pictures of their own files (the user's own on desktop 1). (Before: the previews of the user's
+// own stood blank after an OK that took the user's newer picture; Browse's pick and unticking
+// "None background." read at once, before the window was painted where the dialog had been; a
+// refill after Cancel, and a fill posted before a hide, read with the window hidden.)
+TEST_F(Form1Test, APreviewsPictureIsReadOnlyByTheFillWithTheWindowShownAndPainted) {
     SavedDesktopWallpaper saved;
     TPicture::RegisterFileFormat("qvpaint", "Picture read watching the paint",
                                  TGraphicClass::Of<TPaintWatchingBitmap>());
     const bmp_kinds::TKind& kind = bmp_kinds::Kinds()[0];
-    const std::string own = WriteTempFile("qv_form_paint.qvpaint", bmp_kinds::Make(kind, 64, 48));
+    std::vector<std::string> files;
+    for (int n = 1; n <= 5; ++n)
+        files.push_back(WriteTempFile("qv_form_paint" + std::to_string(n) + ".qvpaint",
+                                      bmp_kinds::Make(kind, 60 + 4 * n, 48)));
     RegDeleteKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "OriginalWallpaper");
-    SavedDesktopWallpaper::Write("Wallpaper", own);
-    CreateForm();
-    g_paintForm = form->Handle();
-    g_waitingAtFirstRead = "(no read)";
-    g_reads = 0;
-    form->Wallpapers1->Click();
-    ProcessUntil([&] { return !form->WPPreview[3]->Bitmap()->Empty(); }, 5000);
-    EXPECT_GE(g_reads, 1) << "the picture was read";
-    EXPECT_EQ(g_waitingAtFirstRead, "") << "waiting for their paint at the first read";
-    for (TImage32* preview : form->WPPreview)
-        EXPECT_FALSE(preview->Bitmap()->Empty()) << preview->Name();
-    g_paintForm = nullptr;
-    form->Free();
-    form = nullptr;
+    // Every preview with a file shows a picture.
+    auto filled = [&] {
+        for (int n = 0; n < 4; ++n)
+            if (!form->WallpaperPageState().Previews[static_cast<std::size_t>(n)].File.empty() &&
+                form->WPPreview[static_cast<std::size_t>(n)]->Bitmap()->Empty())
+                return false;
+        return true;
+    };
+    auto settle = [&] { ProcessUntil([] { return false; }, 300); };
+    struct Row {
+        const char* what;
+        std::function<void()> steps;
+        std::size_t reads; // the reads the steps make
+        bool desk3None = false;
+    };
+    const Row rows[] = {
+        {"the first show: four files, one a turn", [&] {}, 0},
+        {"an OK taking the user's newer picture",
+         [&] {
+             SavedDesktopWallpaper::Write("Wallpaper", files[4]);
+             form->BtnOKWP->SetEnabled(true);
+             form->BtnOKWP->Click();
+             ProcessUntil(filled, 5000);
+             EXPECT_TRUE(filled()) << "a preview of the user's own stands blank after the OK";
+         },
+         1},
+        {"Browse's pick, the window to repaint where the dialog was",
+         [&] {
+             RedrawWindow(form->Handle(), nullptr, nullptr,
+                          RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+             form->WPFileSelect->SetFileName(files[4]);
+             EXPECT_EQ(g_reads.size(), 4u) << "read by the pick itself";
+             ProcessUntil([&] { return g_reads.size() > 4; }, 5000);
+             settle();
+             EXPECT_TRUE(form->BtnOKWP->Enabled()) << "the pick, read, is an edit";
+         },
+         1},
+        {"unticking None by selecting desktop 1 after desktop 3 (none)",
+         [&] {
+             form->WPPreview[2]->Click();
+             EXPECT_TRUE(form->BgWP->Checked());
+             form->WPPreview[0]->Click();
+             EXPECT_FALSE(form->BgWP->Checked());
+             settle();
+         },
+         0, true},
+        {"Cancel after ticking None, then the window shown again",
+         [&] {
+             form->BgWP->SetChecked(true);
+             form->BtnCancelWP->Click();
+             settle();
+             EXPECT_EQ(g_reads.size(), 4u) << "read with the window hidden";
+             form->Wallpapers1->Click();
+             ProcessUntil([&] { return g_reads.size() >= 8; }, 5000);
+             settle();
+         },
+         4}, // the refill reads every preview again
+        {"a fill posted just before a hide (the user's own changed meanwhile)",
+         [&] {
+             form->BtnCancelWP->Click();
+             SavedDesktopWallpaper::Write("Wallpaper", files[4]);
+             form->Wallpapers1->Click();
+             form->BtnCancelWP->Click();
+             settle();
+             EXPECT_EQ(g_reads.size(), 4u) << "read with the window hidden";
+             form->Wallpapers1->Click();
+             ProcessUntil([&] { return g_reads.size() > 4; }, 5000);
+             settle();
+         },
+         1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeleteSettings();
+        PutSetting("ShowDeskbandHelp", "FALSE");
+        SavedDesktopWallpaper::Write("Wallpaper", files[0]);
+        for (int n = 2; n <= 4; ++n)
+            PutSetting("WPDesk" + std::to_string(n) + "File", files[static_cast<std::size_t>(n - 1)]);
+        if (row.desk3None)
+            PutSetting("WPDesk3File", "none");
+        CreateForm();
+        g_paintForm = form->Handle();
+        g_reads.clear();
+        form->Wallpapers1->Click();
+        ProcessUntil([&] { return filled() && g_reads.size() >= (row.desk3None ? 3u : 4u); }, 5000);
+        settle();
+        EXPECT_EQ(g_reads.size(), row.desk3None ? 3u : 4u) << "each file read once";
+        const std::size_t first = g_reads.size();
+        row.steps();
+        EXPECT_EQ(g_reads.size(), first + row.reads);
+        for (std::size_t i = 0; i < g_reads.size(); ++i)
+            EXPECT_EQ(g_reads[i], "") << "read " << i + 1 << ": waiting for their paint";
+        EXPECT_TRUE(filled());
+        g_paintForm = nullptr;
+        form->Free();
+        form = nullptr;
+    }
     TPicture::UnregisterGraphicClass(TGraphicClass::Of<TPaintWatchingBitmap>());
-    DeleteFileA(own.c_str());
+    for (const std::string& file : files)
+        DeleteFileA(file.c_str());
 }
 
 // The registry hive flushed to disk, counted at the test program's import of it.
