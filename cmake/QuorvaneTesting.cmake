@@ -97,6 +97,8 @@ function(quorvane_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   endif()
+  # The list of the tests it holds, for the verdict: its result file names only what was chosen.
+  target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures/HeldTests.cpp)
   if(WIN32)
     # Tests may call the common controls directly; the program's own code loads them when first
     # needed, and links them no more.

@@ -9,12 +9,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Usage: REPLAY CORPUS [CRASHES...]. The seed corpus must hold an input: a replay that replays
+// nothing (its folder moved, renamed or emptied) would pass while covering nothing. The crash
+// folders are optional: a target may never have had a crash.
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
         if (!fs::exists(argv[i], ec)) {
+            if (i == 1) {
+                std::printf("replay: the seed corpus %s is not there: nothing to replay\n", argv[i]);
+                return 1;
+            }
             continue;
         }
         std::vector<fs::path> inputs;
@@ -37,5 +44,10 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%zu inputs replayed\n", replayed);
+    if (replayed == 0) {
+        std::printf("replay: the seed corpus %s holds no input: nothing was replayed\n",
+                    argc > 1 ? argv[1] : "(none given)");
+        return 1;
+    }
     return 0;
 }

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# tools/lib/gtest-verdict passes a test program only when every test it registers ran and none
-# failed: a program that ends in the middle of a test with code 0 (which its exit code alone would
-# count as passed) fails with its last line, also after a repeated run's first closing lines; one
-# that runs no test fails; GoogleTest's variables that choose, shard or repeat tests change
-# nothing; a failed test fails; another exit code is kept; a skipped test passes and is named.
-# Usage: test_gtest_verdict.sh VERDICT [runner...] FIXTURE
+# tools/lib/gtest-verdict passes a test program only when every test it holds (and does not
+# disable) ran and none failed. Each check of the verdict has a case below that fails when the
+# check is taken out; the table in the verdict's history names them.
+# Usage: test_gtest_verdict.sh VERDICT UNHELD_FIXTURE [runner...] FIXTURE
+# (UNHELD_FIXTURE: the same program without the list of the tests it holds.)
 set -uo pipefail
 # The skip log is this test's to set: the run that started it may have set one of its own.
 unset QUORVANE_SKIP_LOG
-verdict=$1
-shift
+verdict=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+unheld=$2
+shift 2
+runner=("${@:1:$#-1}")
 log=$(mktemp)
 skips=$(mktemp)
-trap 'rm -f "$log" "$skips"' EXIT
+flags=$(mktemp -d)
+trap 'rm -rf "$log" "$skips" "$flags"' EXIT
 bad=0
 fail() { echo "FAIL: $*"; sed 's/^/  | /' "$log"; bad=1; }
 # The verdict's refusal: its own line, which names what the program printed last.
@@ -25,12 +27,20 @@ ran_all() {
     [ "$(tr -d '\r' <"$log" | grep -cE '^\[==========\] [0-9]+ tests? from')" -eq 1 ]
 }
 
+# A whole run: passes, and names its skipped test with its reason, also in the skip log.
 : >"$skips"
 QV_VERDICT_FIXTURE= QUORVANE_SKIP_LOG="$skips" bash "$verdict" "$@" >"$log" 2>&1 ||
-  fail "a program whose tests passed (one skipped) was refused"
-grep -q "^gtest-verdict: skipped: Verdict.Skipped" "$log" || fail "the skipped test is not named"
-grep -q ": Verdict.Skipped$" "$skips" || fail "the skipped test is not in the skip log"
+  fail "a program whose tests passed (one skipped, one disabled) was refused"
+grep -q "^gtest-verdict: skipped: Verdict.Skipped: skipped on purpose" "$log" ||
+  fail "the skipped test is not named with its reason"
+grep -q ": Verdict.Skipped: skipped on purpose$" "$skips" || fail "the skipped test is not in the skip log"
 
+# The program's exit code is kept.
+QV_VERDICT_FIXTURE=exit3 bash "$verdict" "$@" >"$log" 2>&1
+rc=$?
+[ "$rc" -eq 3 ] || fail "a program that ended with code 3 gave $rc"
+
+# Ended in the middle of a test with code 0: the premature-exit file is left.
 QV_VERDICT_FIXTURE=exit0 "$@" >"$log" 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "the fixture ending in the middle should end with code 0, not $rc"
@@ -46,24 +56,64 @@ QV_VERDICT_FIXTURE=exit0-round2 bash "$verdict" "$@" --gtest_repeat=2 >"$log" 2>
 refusal "did not run all its tests" "ending in the middle of a test" ||
   fail "the refusal of the repeated run does not say what the program printed last"
 
-# No test at all.
+# A child GoogleTest program writes none of its parent's record: the parent, which ends in the
+# middle of a test after its child's whole run, is refused.
+QV_VERDICT_FIXTURE=child bash "$verdict" "$@" >"$log" 2>&1 &&
+  fail "a program that ended in the middle of a test after its child's whole run passed"
+refusal "did not run all its tests" "ending in the middle of a test" ||
+  fail "the child's record was taken for its parent's"
+
+# No result file: the program wrote its result elsewhere.
+(cd "$flags" && bash "$verdict" "$@" --gtest_output=json:elsewhere.json >"$log" 2>&1) &&
+  fail "a program that wrote no result file passed"
+refusal "wrote no result file" "" || fail "the refusal does not say that no result file was written"
+
+# No list of the tests it holds.
+bash "$verdict" "${runner[@]}" "$unheld" >"$log" 2>&1 &&
+  fail "a program that does not say which tests it holds passed"
+refusal "wrote no list of the tests it holds" "" || fail "the refusal does not say the list is missing"
+
+# A failure recorded, the program ending with code 0 from an exit handler.
+QV_VERDICT_FIXTURE=fail-exit0 "$@" >"$log" 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the fixture failing and ending from its exit handler should end with code 0, not $rc"
+QV_VERDICT_FIXTURE=fail-exit0 bash "$verdict" "$@" >"$log" 2>&1 &&
+  fail "a program that recorded a failure and ended with code 0 passed"
+refusal "records 1 failures" "" || fail "the refusal does not count the failure"
+
+# A failed test, with its code.
+QV_VERDICT_FIXTURE=fail bash "$verdict" "$@" >"$log" 2>&1 && fail "a program with a failed test passed"
+
+# No test ran.
 bash "$verdict" "$@" --gtest_filter=-* >"$log" 2>&1 && fail "a program that ran no test passed"
 refusal "ran no test" "" || fail "the refusal does not say that no test ran"
 
-# The environment chooses nothing: a filter, a shard or a repeat from the shell that started the
-# run leaves every test to run, once.
-for env in "GTEST_FILTER=Verdict.First" "GTEST_FILTER=NoSuch.*" "GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX=3" \
-  "GTEST_REPEAT=2 QV_VERDICT_FIXTURE=exit0-round2" "GTEST_ALSO_RUN_DISABLED_TESTS=1 GTEST_FAIL_FAST=1"; do
+# A selection among the program's arguments: a partial run is refused.
+bash "$verdict" "$@" --gtest_filter=Verdict.First >"$log" 2>&1 &&
+  fail "a program that ran 1 of its tests, chosen by an argument, passed"
+refusal "ran 1 of the 4 tests it holds" "" || fail "the refusal does not say how many of its tests ran"
+
+# The environment chooses nothing: a filter (GoogleTest's own variable or the test bridge's), a
+# shard, a repeat, the disabled tests or any other GoogleTest variable from the shell that started
+# the run leaves every test to run, once, as it is.
+for env in "GTEST_FILTER=Verdict.First" "GTEST_FILTER=NoSuch.*" "TESTBRIDGE_TEST_ONLY=Verdict.First" \
+  "GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX=3" "GTEST_REPEAT=2 QV_VERDICT_FIXTURE=exit0-round2" \
+  "GTEST_ALSO_RUN_DISABLED_TESTS=1" "GTEST_FAIL_FAST=1 QV_VERDICT_FIXTURE=" \
+  "GTEST_NOT_YET_INVENTED=1"; do
   env $env bash "$verdict" "$@" >"$log" 2>&1 || fail "with $env the verdict refused a program that passes"
   ran_all || fail "with $env the program did not run each of its tests once"
 done
 
-QV_VERDICT_FIXTURE=exit3 bash "$verdict" "$@" >"$log" 2>&1
-rc=$?
-[ "$rc" -ne 0 ] || fail "a program that ended with code 3 passed"
-[ "$rc" -eq 3 ] || fail "a program that ended with code 3 gave $rc"
-
-QV_VERDICT_FIXTURE=fail bash "$verdict" "$@" >"$log" 2>&1 && fail "a program with a failed test passed"
+# A global environment's set-up that skips: no test ran, though the result file says each
+# completed; every test is named skipped, with the environment's reason.
+: >"$skips"
+QV_VERDICT_FIXTURE=environment-skip QUORVANE_SKIP_LOG="$skips" bash "$verdict" "$@" >"$log" 2>&1 ||
+  fail "a program whose environment skipped every test was refused"
+for t in First Second Skipped Last; do
+  grep -q "^gtest-verdict: skipped: Verdict.$t: no display for the whole program" "$log" ||
+    fail "Verdict.$t is not named skipped by the environment"
+done
+[ "$(wc -l <"$skips")" -eq 4 ] || fail "the skip log does not hold the four tests the environment skipped"
 
 [ $bad -eq 0 ] && echo "gtest-verdict: every case as expected"
 exit $bad
