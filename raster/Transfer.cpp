@@ -271,9 +271,11 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip,
             if (dstW == srcRect.Width() && dstH == srcRect.Height()) {
                 BlockTransfer(dst, dstRect, clip, src, srcRect, combineOp, combine);
             } else if (resampler != nullptr) {
-                // Resamplers read the source while writing: within one bitmap they read a copy.
-                const TTransferSource read(src, dst, srcRect);
-                resampler->Resample(dst, dstRect, clip, read.Bitmap(), read.Rect(), combineOp,
+                // Resamplers read the source while writing: within one bitmap they read a copy,
+                // of the whole bitmap, as a resampler reads past the edges of a part of it (the
+                // linear stretch one row and column, a kernel its footprint).
+                const TTransferSource read(src, dst, src->WholeRect());
+                resampler->Resample(dst, dstRect, clip, read.Bitmap(), srcRect, combineOp,
                                     combine);
             } else {
                 StretchNearest(dst, dstRect, clip, src, srcRect, combineOp, combine);

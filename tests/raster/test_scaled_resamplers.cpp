@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/Bitmap32.h"
@@ -23,6 +24,7 @@
 #include "raster/LinearRows.h"
 #include "raster/Resamplers.h"
 #include "raster/Startup.h"
+#include "raster/Transfer.h"
 
 namespace {
 
@@ -212,10 +214,13 @@ TEST(ScaledResamplers, ThePassOrderKeepsTheWorkNearThePixels) {
 
 // Within one bitmap, with what is written over what is read, every resampler gives the result
 // of the same resample from a separate copy of the source, whichever way it goes: enlarging or
-// reducing, the kernel's passes in either order, opaque or blended. (Before, the kernel
-// resample's rows-first order, the linear stretch and the draft reduction read pixels they had
-// already written: the linear enlargement of {0,0,100,100} onto {10,10,290,290} differed in
-// 64,009 pixels.)
+// reducing, the kernel's passes in either order, opaque or blended, called directly or through
+// the stretch transfer, whose copy of the source must hold every pixel a resampler reads, also
+// those just outside a part of the bitmap. (Before, the kernel resample's rows-first order, the
+// linear stretch and the draft reduction read pixels they had already written: the linear
+// enlargement of {0,0,100,100} onto {10,10,290,290} differed in 64,009 pixels; and the transfer
+// copied only the source rectangle, so {3,2,7,6} onto {0,0,12,10} through the linear or draft
+// resampler differed in 21 of 120 pixels.)
 TEST(ScaledResamplers, InPlaceEveryResamplerGivesTheResultOfASeparateSource) {
     raster::Startup();
     struct Resampler {
@@ -238,12 +243,15 @@ TEST(ScaledResamplers, InPlaceEveryResamplerGivesTheResultOfASeparateSource) {
                           {"strip to column", {0, 0, 300, 100}, {0, 0, 30, 300}},
                           {"column to strip", {0, 0, 30, 300}, {0, 0, 300, 100}},
                           {"shifted, enlarged", {10, 10, 110, 90}, {20, 5, 260, 200}},
-                          {"shifted, reduced", {40, 30, 300, 300}, {0, 0, 130, 140}}};
+                          {"shifted, reduced", {40, 30, 300, 300}, {0, 0, 130, 140}},
+                          {"a small part enlarged", {3, 2, 7, 6}, {0, 0, 12, 10}}};
     for (const Resampler& r : resamplers) {
         for (const Case& c : cases) {
-            for (TDrawMode op : {dmOpaque, dmBlend}) {
+            for (const auto& [op, transfer] : {std::pair{dmOpaque, false}, {dmBlend, false},
+                                              {dmOpaque, true}, {dmBlend, true}}) {
                 SCOPED_TRACE(std::string(r.name) + " " + (r.kernel ? r.kernel : "") + ", " +
-                             c.what + (op == dmBlend ? ", blended" : ""));
+                             c.what + (op == dmBlend ? ", blended" : "") +
+                             (transfer ? ", through the transfer" : ""));
                 auto inPlace = Source(300, 300, 6);
                 auto original = Source(300, 300, 6);
                 TBitmap32 separate(new THeapStorage);
@@ -256,10 +264,17 @@ TEST(ScaledResamplers, InPlaceEveryResamplerGivesTheResultOfASeparateSource) {
                         dynamic_cast<TKernelResampler*>(b->Resampler())
                             ->SetKernelClassName(r.kernel);
                 }
-                inPlace->Resampler()->Resample(inPlace.get(), c.to, c.to, inPlace.get(), c.from,
-                                               op, {});
-                original->Resampler()->Resample(&separate, c.to, c.to, original.get(), c.from, op,
-                                                {});
+                if (transfer) {
+                    StretchTransfer(inPlace.get(), c.to, c.to, inPlace.get(), c.from,
+                                    inPlace->Resampler(), op, {});
+                    StretchTransfer(&separate, c.to, c.to, original.get(), c.from,
+                                    original->Resampler(), op, {});
+                } else {
+                    inPlace->Resampler()->Resample(inPlace.get(), c.to, c.to, inPlace.get(),
+                                                   c.from, op, {});
+                    original->Resampler()->Resample(&separate, c.to, c.to, original.get(), c.from,
+                                                    op, {});
+                }
                 int differ = 0;
                 for (int y = 0; y < 300; ++y)
                     for (int x = 0; x < 300; ++x)
