@@ -109,6 +109,7 @@ void TBitmap32::Delete() {
 }
 
 [[gnu::cold]] void TBitmap32::HandleChanged() {
+    TCallScope call;
 #ifdef _WIN32
     // The canvas's change may reach the bitmap's handlers, which may free it.
     TAliveScope alive(AliveSlot());
@@ -121,6 +122,7 @@ void TBitmap32::Delete() {
 }
 
 void TBitmap32::Changed() {
+    TCallScope call;
     if ((updateCount_ == 0 || recording_) && OnAreaChanged) {
         TAliveScope alive(AliveSlot());
         OnAreaChanged(this, WholeRect(), kAreaInfoRect);
@@ -176,6 +178,7 @@ void TBitmap32::SetMasterAlpha(std::uint32_t v) {
 }
 
 void TBitmap32::SetResampler(TCustomResampler* r) {
+    TCallScope call;
     if (InstallResampler(r))
         Changed();
 }
@@ -202,6 +205,9 @@ void TBitmap32::SetResamplerClassName(const std::string& name) {
         return;
     // The new resampler installs itself. A handler that hears of it may switch to another at
     // once and so free it: the object made is not looked at here, not even cast to its type.
+    // One call: what the handlers free (this bitmap too) waits for its end, and what they raise
+    // is reported for a bitmap that is still whole.
+    TCallScope call;
     cls->Construct<TBitmap32*>(this);
 }
 
@@ -215,6 +221,7 @@ void TBitmap32::SetClipArea(const TRect& r) {
 }
 
 void TBitmap32::Clear(TColor32 color) {
+    TCallScope call;
     if (Empty())
         return;
     if (!recording_) {
@@ -337,18 +344,20 @@ TColor32 TBitmap32::SampleFixedWrapped(TFixed x, TFixed y) const noexcept {
 }
 
 [[gnu::cold]] void TBitmap32::CopyMapTo(TBitmap32* dest) {
+    TCallScope call;
     if (dest == this)
         return;
-    // The size's handlers may free either bitmap.
+    // The size's handlers may free either bitmap, or resize either: then nothing is copied.
     TAliveScope alive(AliveSlot()), destAlive(dest->AliveSlot());
     dest->SetSize(width_, height_);
-    if (alive.Dead() || destAlive.Dead())
+    if (alive.Dead() || destAlive.Dead() || dest->width_ != width_ || dest->height_ != height_)
         return;
     if (!Empty() && !dest->Empty())
         std::memcpy(dest->bits_, bits_, static_cast<std::size_t>(width_) * height_ * 4);
 }
 
 [[gnu::cold]] void TBitmap32::CopyPropertiesTo(TBitmap32* dest) {
+    TCallScope call;
     if (dest == this)
         return;
     // Each write tells dest's handlers, which may free either bitmap: the copy stops there.
@@ -380,6 +389,7 @@ TColor32 TBitmap32::SampleFixedWrapped(TFixed x, TFixed y) const noexcept {
 }
 
 [[gnu::cold]] void TBitmap32::Assign(TPersistent* Source) {
+    TCallScope call;
     // The size's handlers fire inside the update too, and may free this bitmap or the source.
     TAliveScope alive(AliveSlot());
     BeginUpdate();
@@ -447,6 +457,7 @@ void TBitmap32::DefineProperties(TFiler* Filer) {
 }
 
 [[gnu::cold]] void TBitmap32::ReadDataStream(TStream& stream) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     TryFinally(
         [&] {

@@ -231,6 +231,9 @@ void TBitmap32::AssignFromClipboard(TClipboard* clipboard) {
 }
 
 void TBitmap32::CopyToBitmap(TBitmap* dest) {
+    // The destination's size change runs its handlers, which may free either bitmap: they go when
+    // the call ends.
+    TCallScope call;
     dest->SetHandleType(bmDIB);
     dest->SetPixelFormat(pf32bit);
     if (font_ != nullptr)

@@ -467,6 +467,7 @@ void TCustomImage32::ExecClearBackground(TBitmap32* Dest, int) {
 }
 
 void TCustomImage32::ExecDrawBitmap(TBitmap32* Dest, int) {
+    TCallScope call;
     const TRect r = cachedBitmapRect_;
     if (bitmap_->Empty() || r.Left >= r.Right || r.Top >= r.Bottom)
         return;

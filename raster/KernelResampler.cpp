@@ -51,6 +51,7 @@ void TKernelResampler::SetKernelObject(TObject* kernel) {
 }
 
 void TKernelResampler::SetKernel(TCustomKernel* kernel) {
+    TCallScope call;
     if (kernel == nullptr || kernel == kernel_)
         return;
     TCustomKernel* old = kernel_;
@@ -64,6 +65,7 @@ std::string TKernelResampler::KernelClassName() const {
 }
 
 void TKernelResampler::SetKernelClassName(const std::string& name) {
+    TCallScope call;
     if (name.empty() || name == KernelClassName())
         return;
     const TClass cls = KernelRegistry().Find(name);

@@ -17,7 +17,8 @@ class TPropList;
 class TCustomKernel : public TPersistent {
     FW_CLASS(TCustomKernel, TPersistent)
 public:
-    TCustomKernel() = default;
+    // Ends after the calls, as every notifying object of the library.
+    TCustomKernel() noexcept { AliveSlot().EndAfterCalls(); }
     ~TCustomKernel() override;
 
     // From another kernel: every published property (by name; the classes may differ). Anything

@@ -77,7 +77,9 @@ const TLayerCursorSeam& LayerCursorSeam() {
 
 // --- TLayerCollection ---------------------------------------------------------------------
 
-TLayerCollection::TLayerCollection(TPersistent* owner) : owner_(owner) {}
+TLayerCollection::TLayerCollection(TPersistent* owner) : owner_(owner) {
+    AliveSlot().EndAfterCalls();
+}
 
 TLayerCollection::~TLayerCollection() {
     AliveSlot().MarkDead();
@@ -94,6 +96,7 @@ int TLayerCollection::UnpairedEndUpdates() noexcept {
 }
 
 void TLayerCollection::BeginUpdate() {
+    TCallScope call;
     if (updateCount_ == 0) {
         TAliveScope alive(AliveSlot());
         Changing();
@@ -137,19 +140,27 @@ void TLayerCollection::Notify(int action, TCustomLayer* layer, int index) {
 }
 
 TCustomLayer* TLayerCollection::Add(TClassOf<TCustomLayer> layerClass) {
+    TCallScope call;
+    // The layer joins once whole (its AfterConstruction); the handlers told of it may free it or
+    // the collection, which then wait for this call's end.
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = layerClass.Create(this);
-    if (alive.Dead())
+    if (alive.Dead() || layer->AliveSlot().Ending()) {
+        // A layer made for a collection that went as it joined, and that joined no other, is
+        // nobody's: it goes too.
+        if (!layer->AliveSlot().Ending() && layer->LayerCollection() == nullptr)
+            layer->Free();
         return nullptr;
+    }
     const int index = IndexOf(layer);
     if (index >= 0 && index != Count() - 1)
         items_.Move(index, Count() - 1);
-    TAliveScope layerAlive(layer->AliveSlot());
     Notify(kLayerAdded, layer, IndexOf(layer));
-    return alive.Dead() || layerAlive.Dead() ? nullptr : layer;
+    return alive.Dead() || layer->AliveSlot().Ending() ? nullptr : layer;
 }
 
 void TLayerCollection::Clear() {
+    TCallScope call;
     TUpdateScope update(*this);
     while (!update.Dead() && Count() > 0)
         Items(Count() - 1)->Free();
@@ -158,9 +169,16 @@ void TLayerCollection::Clear() {
 }
 
 void TLayerCollection::InsertItem(TCustomLayer* layer) {
+    TCallScope call;
     TUpdateScope update(*this);
-    if (update.Dead())
+    // The opening's handler may have freed the collection or the layer: a freed layer joins no
+    // list, and a collection freed as the layer joins takes it with it.
+    if (layer->AliveSlot().Ending())
         return;
+    if (update.Dead()) {
+        layer->Free();
+        return;
+    }
     const int index = items_.Add(layer);
     layer->collection_ = this;
     Notify(kLayerAdded, layer, index);
@@ -182,15 +200,20 @@ void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
 }
 
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
+    TCallScope call;
     TUpdateScope update(*this);
-    if (update.Dead())
+    // A collection freed by the opening's handler still lets the layer go, untold.
+    if (update.Dead()) {
+        DetachItem(layer);
         return;
+    }
     const int index = DetachItem(layer);
     if (index >= 0)
         Notify(kLayerRemoved, layer, index);
 }
 
 void TLayerCollection::Assign(TPersistent* Source) {
+    TCallScope call;
     auto* source = dynamic_cast<TLayerCollection*>(Source);
     if (source == nullptr) {
         TPersistent::Assign(Source);
@@ -210,6 +233,7 @@ void TLayerCollection::Assign(TPersistent* Source) {
 }
 
 void TLayerCollection::LayerUpdated(TCustomLayer* layer) {
+    TCallScope call;
     if (OnLayerUpdated) {
         TAliveScope alive(AliveSlot());
         OnLayerUpdated(this, layer);
@@ -234,6 +258,7 @@ void TLayerCollection::GetViewportShift(float& shiftX, float& shiftY) {
 }
 
 TCustomLayer* TLayerCollection::HitTest(int x, int y, std::uint32_t optionMask) {
+    TCallScope call;
     // A layer's hit-test handler may free the layer or the collection: the test ends there with
     // no layer (the routing's scope learns of the collection's end).
     TAliveScope alive(AliveSlot());
@@ -264,6 +289,7 @@ void TLayerCollection::SetMouseListener(TCustomLayer* layer) {
 // (a click on a layer may close what holds it). Each answers nullptr then, and touches nothing
 // of what went.
 TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -283,6 +309,7 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
 }
 
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -301,6 +328,7 @@ TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
 }
 
 TCustomLayer* TLayerCollection::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -322,15 +350,27 @@ TCustomLayer* TLayerCollection::MouseUp(TMouseButton button, TShiftState shift, 
 
 // --- TCustomLayer -------------------------------------------------------------------------
 
-TCustomLayer::TCustomLayer(TLayerCollection* collection) {
-    SetLayerCollection(collection);
+TCustomLayer::TCustomLayer(TLayerCollection* collection) : joining_(collection) {
     options_ = LOB_VISIBLE;
 }
 
+void TCustomLayer::AfterConstruction() {
+    TNotifiablePersistent::AfterConstruction();
+    // Joined once whole: the collection's handlers never see a layer still being built.
+    TLayerCollection* collection = joining_;
+    joining_ = nullptr;
+    if (collection != nullptr)
+        SetLayerCollection(collection);
+}
+
 TCustomLayer::~TCustomLayer() {
+    Leave();
+}
+
+void TCustomLayer::Leave() noexcept {
     // Leaving the collection tells its handlers; one that raises is reported, as nothing may
-    // leave a destructor, and the layer leaves all the same (a handler may raise before the
-    // collection has let it go).
+    // leave a destructor or a Free, and the layer leaves all the same (a handler may raise before
+    // the collection has let it go).
     if (collection_ == nullptr)
         return;
     TLayerCollection* collection = collection_;
@@ -344,6 +384,7 @@ void TCustomLayer::BeforeDestruction() {
 }
 
 void TCustomLayer::Changed() {
+    TCallScope call;
     if (updateCount_ > 0 || collection_ == nullptr || (options_ & LOB_NO_UPDATE) != 0)
         return;
     // The collection's handlers may free this layer, or the collection and with it the layer.
@@ -395,6 +436,7 @@ void TCustomLayer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 }
 
 void TCustomLayer::PaintLayer(TBitmap32* buffer) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     Paint(buffer);
     if (!alive.Dead() && OnPaint)
@@ -402,6 +444,7 @@ void TCustomLayer::PaintLayer(TBitmap32* buffer) {
 }
 
 void TCustomLayer::SetIndex(int newIndex) {
+    TCallScope call;
     if (collection_ == nullptr)
         return;
     const int current = Index();
@@ -436,20 +479,32 @@ void TCustomLayer::SetCursor(TCursor cursor) {
 void TCustomLayer::SetLayerCollection(TLayerCollection* collection) {
     if (collection == collection_)
         return;
+    // One call for the whole move: what the old collection's handlers free (the new collection,
+    // this layer) waits for its end.
+    TCallScope call;
     if (collection_ != nullptr) {
         if (collection_->MouseListener() == this)
             collection_->SetMouseListener(nullptr);
         // The old collection's handlers may free this layer (or the new collection).
         TAliveScope alive(AliveSlot());
         collection_->RemoveItem(this);
-        if (alive.Dead())
+        // Freed, or moved elsewhere by those handlers: that move stands.
+        if (alive.Dead() || collection_ != nullptr)
             return;
     }
-    if (collection != nullptr)
-        collection->InsertItem(this);
+    if (collection == nullptr)
+        return;
+    // A collection freed meanwhile (by the old one's handlers) takes the layer with it, as it
+    // would have had the layer joined first: the layer is nobody's otherwise.
+    if (collection->AliveSlot().Ending()) {
+        Free();
+        return;
+    }
+    collection->InsertItem(this);
 }
 
 void TCustomLayer::SetLayerOptions(std::uint32_t options) {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     Changing();
     if (alive.Dead())

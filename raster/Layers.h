@@ -146,12 +146,16 @@ public:
     // Layers are made for a collection (nullptr for none) through their class reference.
     using TConstructorArgs = TCtorArgs<TLayerCollection*>;
 
-    // Joins the collection; visible.
+    // Visible; joins the collection once whole (AfterConstruction).
     explicit TCustomLayer(TLayerCollection* collection);
     // Leaves the collection (which notifies the removal).
     ~TCustomLayer() override;
     // Raises OnDestroy while the layer is still whole.
     void BeforeDestruction() override;
+    // Joins the collection it was made for.
+    void AfterConstruction() override;
+    // Leaves the collection (which notifies the removal).
+    void Leave() noexcept override;
 
     // Silent inside the layer's own update, without a collection, or with LOB_NO_UPDATE. Else
     // Update, then the collection's Changed (visible) or GDIUpdate (invisible GDI overlay), then
@@ -208,6 +212,7 @@ private:
 
     TCursor cursor_ = crDefault;
     TLayerCollection* collection_ = nullptr;
+    TLayerCollection* joining_ = nullptr;
     std::uint32_t layerStates_ = 0;
     std::uint32_t options_ = 0;
 };

@@ -24,6 +24,7 @@ void TThreadPersistent::Unlock() {
 }
 
 bool TCustomMap::SetSize(int newWidth, int newHeight) {
+    TCallScope call;
     if (newWidth < 0)
         newWidth = 0;
     if (newHeight < 0)

@@ -12,6 +12,10 @@
 class TNotifiablePersistent : public TPersistent {
     FW_CLASS(TNotifiablePersistent, TPersistent)
 public:
+    // Ends after the calls (framework/core/AliveScope.h): a handler or an overridden virtual may
+    // free what fired it, and the code after it still stands on whole memory.
+    TNotifiablePersistent() noexcept { AliveSlot().EndAfterCalls(); }
+
     // Fires OnChange(this) when the update count is 0 and a handler is set.
     virtual void Changed();
     // Update count + 1.

@@ -35,6 +35,7 @@ TRect TCustomPaintBox32::GetViewportRect() {
 }
 
 void TCustomPaintBox32::SetRepaintMode(TRepaintMode Value) {
+    TCallScope call;
     if (optimizer_ == nullptr)
         return;
     switch (Value) {
@@ -75,6 +76,7 @@ void TCustomPaintBox32::DoPrepareInvalidRects() {
 }
 
 void TCustomPaintBox32::DoPaintBuffer() {
+    TCallScope call;
     if (ForceFullRepaint) {
         ForceFullRepaint = false;
         invalidRects_->Clear();
@@ -99,6 +101,7 @@ void TCustomPaintBox32::BufferResized(int, int) {
 }
 
 void TCustomPaintBox32::ForceFullInvalidate() {
+    TCallScope call;
     if (optimizer_->Enabled()) {
         TAliveScope alive(AliveSlot());
         optimizer_->Reset();
@@ -132,6 +135,7 @@ void TCustomPaintBox32::Loaded() {
 }
 
 void TCustomPaintBox32::Resize() {
+    TCallScope call;
     TAliveScope alive(AliveSlot());
     ResizeBuffer();
     if (alive.Dead())
@@ -141,6 +145,7 @@ void TCustomPaintBox32::Resize() {
 }
 
 void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TCallScope call;
     // A resize handler may free the control.
     TAliveScope alive(AliveSlot());
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -152,12 +157,18 @@ void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 }
 
 void TCustomPaintBox32::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Options.Contains(pboAutoFocus) && CanFocus())
+    if (Options.Contains(pboAutoFocus) && CanFocus()) {
+        // The focus's handlers (this control's OnEnter, the last one's OnExit) may free it.
+        TAliveScope alive(AliveSlot());
         SetFocus();
+        if (alive.Dead())
+            return;
+    }
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomPaintBox32::ResizeBuffer() {
+    TCallScope call;
     if (buffer_ == nullptr)
         return;
     const TRect viewport = GetViewportRect();
@@ -187,6 +198,7 @@ void TCustomPaintBox32::HandleBufferAreaDirect(TObject*, const TRect& Area, std:
 }
 
 void TCustomPaintBox32::Paint() {
+    TCallScope call;
     if (optimizer_->Enabled())
         optimizer_->BeginPaint();
     // The buffer's paint runs handlers that may free the control: then nothing of it is touched.
@@ -225,6 +237,7 @@ void TCustomPaintBox32::Paint() {
 }
 
 void TCustomPaintBox32::WndProc(TMessage& Message) {
+    TCallScope call;
     switch (Message.Msg) {
     case WM_PAINT: {
         // The optimizer's look at the layers paints them, and the paint runs handlers: any of

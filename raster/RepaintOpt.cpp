@@ -52,7 +52,9 @@ TMicroTiles* TMicroTilesMap::Find(const void* layer) const {
 }
 
 void* TMicroTilesMap::Delete(int bucket, int index) {
-    delete static_cast<TMicroTiles*>(TPointerMap::Delete(bucket, index));
+    // A walk of the optimiser may stand on the grid (a layer leaving as it paints): it goes when
+    // the call ends.
+    TCallScope::DeleteLater(static_cast<TMicroTiles*>(TPointerMap::Delete(bucket, index)));
     return nullptr;
 }
 
@@ -81,6 +83,8 @@ void TMicroTilesRepaintOptimizer::RemoveHandlers(TLayerCollection* c) {
 }
 
 void TMicroTilesRepaintOptimizer::SetEnabled(bool value) {
+    // Each walk is one call: what a layer's paint frees or moves (the layer, its grid) waits for its end.
+    TCallScope call;
     if (value == enabled_)
         return;
     if (value) {
@@ -116,8 +120,16 @@ void TMicroTilesRepaintOptimizer::RegisterLayerCollection(TLayerCollection* coll
 }
 
 void TMicroTilesRepaintOptimizer::UnregisterLayerCollection(TLayerCollection* collection) {
-    if (collection != nullptr)
+    if (collection != nullptr) {
         RemoveHandlers(collection);
+        // Its layers are watched no more: an optimiser that goes on (over another collection)
+        // keeps none of them, as they may go with the collection unannounced.
+        for (int i = 0; i < collection->Count(); ++i) {
+            TCustomLayer* layer = collection->Items(i);
+            invalidLayers_.Remove(layer);
+            oldInvalidTilesMap_.Remove(layer);
+        }
+    }
     TCustomRepaintOptimizer::UnregisterLayerCollection(collection);
 }
 
@@ -186,6 +198,7 @@ void TMicroTilesRepaintOptimizer::BufferResizedHandler(int width, int height) {
 }
 
 void TMicroTilesRepaintOptimizer::Reset() {
+    TCallScope call;
     workingTilesValid_ = false;
     oldInvalidTilesValid_ = false;
     if (!InitPreviousAreas())
@@ -210,6 +223,7 @@ void TMicroTilesRepaintOptimizer::ValidateWorkingTiles() {
 }
 
 bool TMicroTilesRepaintOptimizer::InitPreviousAreas() {
+    TCallScope call;
     if (oldInvalidTilesValid_)
         return true;
     ValidateWorkingTiles();
@@ -241,6 +255,7 @@ void TMicroTilesRepaintOptimizer::RecordedArea(TObject*, const TRect& area, std:
 }
 
 bool TMicroTilesRepaintOptimizer::RecordLayerArea(TMicroTiles& grid, TCustomLayer* layer) {
+    TCallScope call;
     if (buffer_ == nullptr)
         return true;
     // The buffer goes only with the control that owns it and this optimizer.
@@ -280,6 +295,7 @@ void TMicroTilesRepaintOptimizer::AddArea(TMicroTiles& grid, const TRect& area,
 }
 
 void TMicroTilesRepaintOptimizer::PerformOptimization() {
+    TCallScope call;
     if (useInvalidTiles_) {
         ValidateWorkingTiles();
         const bool wholeTiles = performanceLevel_ > 0;

@@ -50,21 +50,31 @@ void CombineRow(const TColor32* src, TColor32* dst, int count, const TBitmap32* 
 struct TDrawStopped {};
 
 // The custom combine as the transfer forms call it: the caller's handler, then a look at both
-// bitmaps. The forms call it per pixel from many loops; stopping them all from one place keeps
-// every loop as it is.
+// bitmaps, freed or changed (resized: their pixels are elsewhere, or fewer). The forms call it per
+// pixel from many loops; stopping them all from one place keeps every loop as it is.
 class TGuardedCombine {
 public:
     TGuardedCombine(const TPixelCombineEvent& handler, TBitmap32* src, TBitmap32* dst) noexcept
-        : handler_(handler), srcAlive_(src->AliveSlot()), dstAlive_(dst->AliveSlot()) {}
+        : handler_(handler), src_(src), dst_(dst), srcBits_(src->Bits()), dstBits_(dst->Bits()),
+          srcW_(src->Width()), srcH_(src->Height()), dstW_(dst->Width()), dstH_(dst->Height()),
+          srcAlive_(src->AliveSlot()), dstAlive_(dst->AliveSlot()) {}
     void Combine(TColor32 F, TColor32& B, TColor32 M) {
         handler_(F, B, M);
-        if (srcAlive_.Dead() || dstAlive_.Dead())
+        // A freed bitmap is still whole until the call ends: its fields may be read.
+        if (srcAlive_.Dead() || dstAlive_.Dead() || src_->Bits() != srcBits_ ||
+            dst_->Bits() != dstBits_ || src_->Width() != srcW_ || src_->Height() != srcH_ ||
+            dst_->Width() != dstW_ || dst_->Height() != dstH_)
             throw TDrawStopped{};
     }
     TPixelCombineEvent Event() noexcept { return TPixelCombineEvent(this, &TGuardedCombine::Combine); }
 
 private:
     TPixelCombineEvent handler_;
+    TBitmap32* src_;
+    TBitmap32* dst_;
+    const TColor32* srcBits_;
+    const TColor32* dstBits_;
+    int srcW_, srcH_, dstW_, dstH_;
     TAliveScope srcAlive_, dstAlive_;
 };
 
@@ -257,6 +267,8 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip,
     if (!Inside(srcRect, src->WholeRect()))
         throw ESrcInvalidException("Source rectangle is invalid");
 
+    // One call: what the combine's handler or the area's frees waits for its end.
+    TCallScope call;
     if (!dst->Recording()) {
         TRect clip;
         if (!CutTransferClip(clip, dstClip, dst, dstRect))

@@ -1,5 +1,6 @@
 #include "framework/core/Object.h"
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/TypInfo.h"
@@ -49,12 +50,38 @@ TClass TObject::ClassType() const noexcept {
 }
 
 void TObject::Free() noexcept {
+    TAliveSlot* slot = LifetimeSlot();
+    if (slot == nullptr || !slot->EndsAfterCalls()) {
+        try {
+            BeforeDestruction();
+        } catch (...) {
+            ReportException(this);
+        }
+        delete this;
+        return;
+    }
+    if (slot->Ending()) {
+        // Freed again by a handler of its own end (what holds it going with it): it leaves, and
+        // its first Free ends it.
+        Leave();
+        return;
+    }
+    slot->SetEnding();
+    // Its own end is a call: what its handlers free waits for it, and it waits for the outermost.
+    TCallScope call;
     try {
         BeforeDestruction();
     } catch (...) {
         ReportException(this);
     }
-    delete this;
+    Leave();
+    slot->MarkDead();
+    TCallScope::EndLater(this);
+}
+
+void TObject::operator delete(void* memory) noexcept {
+    if (!TCallScope::ReleaseLater(memory))
+        ::operator delete(memory);
 }
 
 const TPropList& TObject::PublishedProperties() {

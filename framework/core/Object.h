@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -22,6 +23,7 @@
 
 class TObject;
 class TPropList;
+class TAliveSlot;
 struct TMetaClass;
 
 // A class reference: the meta data of one class, nullptr for "no class".
@@ -112,8 +114,25 @@ public:
 
     // BeforeDestruction(), then delete. An exception from BeforeDestruction
     // is reported (ReportException) and never escapes. The object must have
-    // been made with new.
+    // been made with new. An object whose class ends after the calls
+    // (TAliveSlot) leaves what holds it at once (Leave) and is deleted when
+    // the outermost library call of the thread ends: at once when none is
+    // open. Freed again while that runs, it only leaves.
     void Free() noexcept;
+
+    // The slot of an object that fires events (every TPersistent's), nullptr
+    // for one that fires none.
+    virtual TAliveSlot* LifetimeSlot() const noexcept { return nullptr; }
+    // What an object that ends after the calls does at once when freed:
+    // leave what holds it (a layer its collection), so that what walks the
+    // holder sees it no more. The default holds nothing.
+    virtual void Leave() noexcept {}
+
+    // The memory of an object deleted inside a library call goes back when
+    // the outermost call ends: the code of the call may still read the
+    // object's own fields (its slot) after a handler deleted it.
+    static void operator delete(void* memory) noexcept;
+    static void* operator new(std::size_t size) { return ::operator new(size); }
 
     // TObject publishes nothing.
     static const TPropList& PublishedProperties();

@@ -42,6 +42,7 @@ public:
     // What code that runs a handler opens a TAliveScope on: a handler may free the object that
     // fired it (a click that closes what holds it), and nothing of it is touched after its end.
     TAliveSlot& AliveSlot() const noexcept { return aliveSlot_; }
+    TAliveSlot* LifetimeSlot() const noexcept override { return &aliveSlot_; }
 
 protected:
     // Raises EConvertError naming Source's class (or "nil") and this class.

@@ -48,8 +48,12 @@ void TWinControl::SetFocus() {
     if (!CanFocus())
         return;
     if (TCustomForm* form = GetParentForm(); form != nullptr && form != this) {
+        // The focus's handlers may free this control, or its form.
+        TAliveScope alive(AliveSlot());
+        TAliveScope formAlive(form->AliveSlot());
         form->SetActiveControl(this);
-        if (!form->HandleAllocated() || !IsWindowVisible(form->handle_))
+        if (alive.Dead() || formAlive.Dead() || !form->HandleAllocated() ||
+            !IsWindowVisible(form->handle_))
             return;
     }
     ::SetFocus(Handle());

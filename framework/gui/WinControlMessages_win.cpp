@@ -170,9 +170,14 @@ void TWinControl::WndProc(TMessage& Message) {
             return;
         }
         break;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+        // The focus's handlers (this control's OnEnter, the last one's OnExit) may free it.
+        TAliveScope alive(AliveSlot());
         SetFocusedHere();
+        if (alive.Dead())
+            return;
         break;
+    }
     case WM_CONTEXTMENU:
         // A window-less child has no window to be asked: the one under the pointer gets the
         // request first, so its own popup menu opens.

@@ -47,6 +47,16 @@ class TFreeingLayer : public TCustomLayer {
 public:
     explicit TFreeingLayer(TLayerCollection* c) : TCustomLayer(c) {}
     std::function<void()> onPaint;
+    std::function<void()> onHitTest;
+    // An override of the hit test that frees what holds it (or the layer).
+    bool DoHitTest(int, int) override {
+        if (onHitTest) {
+            const std::function<void()> run = std::move(onHitTest);
+            onHitTest = nullptr;
+            run();
+        }
+        return true;
+    }
     // A layer of the collection assigned from takes nothing of it.
     void Assign(TPersistent* source) override {
         if (dynamic_cast<TFreeingLayer*>(source) == nullptr)
@@ -185,6 +195,12 @@ std::vector<Row> Rows() {
              w.Arm([&] { Gone(w.b); });
              w.b->CopyMapTo(w.a);
          }},
+        {"TBitmap32.OnResize resizes the destination again in CopyMapTo",
+         [](World& w) {
+             w.Bind(w.a->OnResize);
+             w.Arm([&] { w.a->SetSize(1, 1); });
+             w.b->CopyMapTo(w.a);
+         }},
         {"TBitmap32.OnChange frees the source in CopyPropertiesTo",
          [](World& w) {
              w.b->SetMasterAlpha(7);
@@ -251,6 +267,22 @@ std::vector<Row> Rows() {
              w.b->SetResamplerClassName("TLinearResampler");
              w.Bind(w.b->OnPixelCombine);
              w.Arm([&] { Gone(w.b); });
+             w.b->CopyOnto(w.a, TRect{0, 0, 8, 6});
+         }},
+        // A change, not a freeing: the pixels the draw writes or reads are elsewhere, or fewer.
+        {"TBitmap32.OnPixelCombine resizes the destination in a stretched draw",
+         [](World& w) {
+             w.b->SetDrawMode(dmCustom);
+             w.Bind(w.b->OnPixelCombine);
+             w.Arm([&] { w.a->SetSize(0, 0); });
+             w.b->CopyOnto(w.a, TRect{0, 0, 8, 6});
+         }},
+        {"TBitmap32.OnPixelCombine resizes the source in a stretched draw through a kernel",
+         [](World& w) {
+             w.b->SetDrawMode(dmCustom);
+             w.b->SetResamplerClassName("TKernelResampler");
+             w.Bind(w.b->OnPixelCombine);
+             w.Arm([&] { w.b->SetSize(1, 1); });
              w.b->CopyOnto(w.a, TRect{0, 0, 8, 6});
          }},
         {"TBitmap32.OnPixelCombine frees the destination in a same-size draw",
@@ -414,12 +446,45 @@ std::vector<Row> Rows() {
              TCustomLayer* layer = w.layer;
              layer->SetLayerCollection(w.d);
          }},
-        {"TLayerCollection.OnListNotify frees the layer added, after it is made",
+        // A layer is told of once whole: its first notice may free it or the collection.
+        {"TLayerCollection.OnListNotify frees the layer added, at its first notice",
          [](World& w) {
              w.Bind(w.c->OnListNotify);
-             // The first notice comes while the layer is being made; the second once it is.
-             w.Arm([&] { w.c->Items(w.c->Count() - 1)->Free(); }, 1);
+             w.Arm([&] { w.c->Items(w.c->Count() - 1)->Free(); });
              EXPECT_EQ(w.c->Add(TLayerClass::Of<TFreeingLayer>()), nullptr);
+             EXPECT_EQ(w.c->Count(), 2) << "the freed layer stayed in the list";
+         }},
+        {"TLayerCollection.OnListNotify frees the collection, at a new layer's first notice",
+         [](World& w) {
+             w.Bind(w.c->OnListNotify);
+             w.Arm([&] { w.FreeC(); });
+             TLayerCollection* c = w.c;
+             EXPECT_EQ(c->Add(TLayerClass::Of<TFreeingLayer>()), nullptr);
+         }},
+        {"TLayerCollection.OnChange frees the collection as a layer is added",
+         [](World& w) {
+             w.Bind(w.c->OnChange);
+             w.Arm([&] { w.FreeC(); });
+             TLayerCollection* c = w.c;
+             EXPECT_EQ(c->Add(TLayerClass::Of<TFreeingLayer>()), nullptr);
+         }},
+        {"TLayerCollection.OnListNotify of the old collection frees the new one as a layer moves",
+         [](World& w) {
+             w.Bind(w.c->OnListNotify);
+             w.Arm([&] { Gone(w.d); });
+             // The layer goes with the collection it was moving to.
+             TCustomLayer* layer = w.layer;
+             w.layer = nullptr;
+             layer->SetLayerCollection(w.d);
+         }},
+        {"TLayerCollection.OnChanging of the new collection frees the layer moving to it",
+         [](World& w) {
+             w.Bind(w.d->OnChanging);
+             w.Arm([&] { w.FreeLayer(); });
+             TCustomLayer* layer = w.layer;
+             TLayerCollection* d = w.d;
+             layer->SetLayerCollection(d);
+             EXPECT_EQ(d->Count(), 2) << "the freed layer joined the list";
          }},
         {"TLayerCollection.OnListNotify frees the source in Assign",
          [](World& w) {
@@ -533,6 +598,52 @@ std::vector<Row> Rows() {
              TCustomLayer* layer = w.layer;
              layer->PaintLayer(w.a);
          }},
+        {"TCustomLayer.OnDestroy frees the collection as the layer is freed",
+         [](World& w) {
+             w.Bind(w.layer->OnDestroy);
+             w.Arm([&] { w.FreeC(); });
+             TCustomLayer* layer = w.layer;
+             layer->Free();
+         }},
+        {"TCustomLayer.OnDestroy frees the collection as Clear frees its layers",
+         [](World& w) {
+             w.Bind(w.layer->OnDestroy);
+             w.Arm([&] { w.FreeC(); });
+             TLayerCollection* c = w.c;
+             c->Clear();
+         }},
+        {"TCustomLayer.OnPaint moves its layer to another collection as the optimizer finds a change's area",
+         [](World& w) {
+             TMicroTilesRepaintOptimizer* optimizer = w.Optimize(true);
+             optimizer->UpdatesAvailable();
+             w.other->SetLayerOptions(LOB_VISIBLE);
+             w.layer->SetLayerOptions(LOB_VISIBLE);
+             w.Bind(w.other->OnPaint);
+             w.Arm([&] {
+                 TCustomLayer* o = w.other;
+                 w.other = nullptr;
+                 o->SetLayerCollection(w.d);
+             });
+             if (optimizer->UpdatesAvailable())
+                 optimizer->PerformOptimization();
+         }},
+        {"TCustomLayer.OnPaint frees its own layer as Reset records the layers",
+         [](World& w) {
+             TMicroTilesRepaintOptimizer* optimizer = w.Optimize(false);
+             w.Bind(w.layer->OnPaint);
+             w.Arm([&] { w.FreeLayer(); });
+             optimizer->Reset();
+         }},
+        {"TCustomLayer.OnPaint frees the collection the optimizer watches as Reset records it",
+         [](World& w) {
+             TMicroTilesRepaintOptimizer* optimizer = w.Optimize(false);
+             w.Bind(w.layer->OnPaint);
+             w.Arm([&] {
+                 w.optimizer->UnregisterLayerCollection(w.c);
+                 w.FreeC();
+             });
+             optimizer->Reset();
+         }},
         {"TCustomLayer.OnDestroy frees another layer as Clear frees them",
          [](World& w) {
              w.Bind(w.layer->OnDestroy);
@@ -547,10 +658,10 @@ std::vector<Row> Rows() {
              w.layer = nullptr;
          }},
     };
-    // The mouse: each routing, with the hit test's handler or the layer's own freeing the layer
-    // or the collection.
+    // The mouse: each routing, with the hit test's handler, its override or the layer's own
+    // freeing the layer or the collection.
     for (const char* event : {"down", "move", "up"}) {
-        for (const char* handler : {"OnHitTest", "OnMouse"}) {
+        for (const char* handler : {"OnHitTest", "DoHitTest", "OnMouse"}) {
             for (bool collection : {false, true}) {
                 const std::string what = std::string("TCustomLayer.") + handler +
                                          (std::string(handler) == "OnMouse" ? event : "") +
@@ -559,6 +670,19 @@ std::vector<Row> Rows() {
                 rows.push_back(
                     {what, [event, handler, collection](World& w) {
                          const std::string e = event;
+                         if (std::string(handler) == "DoHitTest") {
+                             // The override stands for the event.
+                             w.f.calls = 1;
+                             static_cast<TFreeingLayer*>(w.layer)->onHitTest = [&w, collection] {
+                                 if (collection)
+                                     w.FreeC();
+                                 else
+                                     w.FreeLayer();
+                             };
+                             TLayerCollection* c = w.c;
+                             EXPECT_EQ(Route(c, e), nullptr) << "a routing answered what went";
+                             return;
+                         }
                          if (std::string(handler) == "OnHitTest") {
                              w.Bind(w.layer->OnHitTest);
                          } else if (e == "down") {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "FreeingHandler.h"
+#include "framework/graphics/Bitmap_win.h"
+#include "framework/graphics/Picture_win.h"
 #include "framework/gui/Messages.h"
 #include "raster/DibStorage_win.h"
 #include "raster/Image32_win.h"
@@ -702,6 +704,34 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
              BindFreer(layer->OnHitTest, f);
              send(WM_LBUTTONDOWN, MK_LBUTTON);
+         }},
+        {"the control's OnChange, at a new layer's first notice (Layers()->Add)",
+         [&](RasterTest::Freer& f) {
+             BindFreer(image->OnChange, f);
+             TLayerCollection* layers = image->Layers();
+             layers->Add(TLayerClass::Of<TCustomLayer>());
+         }},
+        {"OnEnter, as a press focuses the control (pboAutoFocus)",
+         [&](RasterTest::Freer& f) {
+             image->Options.Include(pboAutoFocus);
+             BindFreer(image->OnEnter, f);
+             send(WM_LBUTTONDOWN, MK_LBUTTON);
+         }},
+        {"OnBitmapResize, in the bitmap's Assign from a TBitmap",
+         [&](RasterTest::Freer& f) {
+             TBitmap* from = Create<TBitmap>();
+             from->SetSize(5, 4);
+             BindFreer(image->OnBitmapResize, f);
+             image->Bitmap()->Assign(from);
+             from->Free();
+         }},
+        {"OnBitmapResize, in the bitmap's Assign from a TPicture",
+         [&](RasterTest::Freer& f) {
+             TPicture* from = Create<TPicture>();
+             from->Bitmap()->SetSize(5, 4);
+             BindFreer(image->OnBitmapResize, f);
+             image->Bitmap()->Assign(from);
+             from->Free();
          }},
         {"the bitmap's OnPixelCombine, in a window paint",
          [&](RasterTest::Freer& f) {
