@@ -195,9 +195,16 @@ void StretchNearest(TBitmap32* dst, const TRect& dstRect, const TRect& dstClip, 
     if (combineOp == dmCustom && !combineCallBack)
         combineOp = dmOpaque;
 
-    const TTransferSource read(src, dst, srcRect);
-    TBitmap32* source = read.Bitmap();
-    const TRect from = read.Rect();
+    // Within one bitmap, a copy of the source (cold); else the source as it is, which the
+    // compiler then knows for the loops below.
+    if (src == dst) {
+        const TTransferSource read(src, dst, srcRect);
+        StretchNearest(dst, dstRect, dstClip, read.Bitmap(), read.Rect(), combineOp,
+                       combineCallBack);
+        return;
+    }
+    TBitmap32* const source = src;
+    const TRect from = srcRect;
 
     const int w = clip.Width(), h = clip.Height();
     std::vector<int> columns(static_cast<std::size_t>(w));
