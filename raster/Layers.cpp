@@ -196,15 +196,22 @@ int TLayerCollection::DetachItem(TCustomLayer* layer) noexcept {
 }
 
 void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
-    DetachItem(layer);
+    // Those who watch the list (a repaint optimiser keeping the layer's area) still hear of it,
+    // or they would keep a layer about to go; what they raise now is reported.
+    const int index = DetachItem(layer);
+    if (index >= 0)
+        CallReporting(this, [&] { Notify(kLayerRemoved, layer, index); });
 }
 
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
     TCallScope call;
     TUpdateScope update(*this);
-    // A collection freed by the opening's handler still lets the layer go, untold.
+    // A collection freed by the opening's handler (still whole until the call ends) lets the
+    // layer go all the same, and tells those who watch its list (a repaint optimiser).
     if (update.Dead()) {
-        DetachItem(layer);
+        const int index = DetachItem(layer);
+        if (index >= 0)
+            Notify(kLayerRemoved, layer, index);
         return;
     }
     const int index = DetachItem(layer);

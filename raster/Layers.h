@@ -91,8 +91,8 @@ public:
     // Used by the layers as they enter and leave.
     void InsertItem(TCustomLayer* layer);
     void RemoveItem(TCustomLayer* layer);
-    // Lets the layer go without telling anyone: for a layer being destroyed whose leaving was cut
-    // short by a raising handler.
+    // Lets the layer go, for a layer being destroyed whose leaving was cut short by a raising
+    // handler: the list's watchers hear of it, what they raise reported.
     void DropItem(TCustomLayer* layer) noexcept;
     void MoveItem(int from, int to) { items_.Move(from, to); }
 

@@ -126,7 +126,7 @@ void TMicroTilesRepaintOptimizer::UnregisterLayerCollection(TLayerCollection* co
         // keeps none of them, as they may go with the collection unannounced.
         for (int i = 0; i < collection->Count(); ++i) {
             TCustomLayer* layer = collection->Items(i);
-            invalidLayers_.Remove(layer);
+            ForgetLayer(layer);
             oldInvalidTilesMap_.Remove(layer);
         }
     }
@@ -150,7 +150,7 @@ void TMicroTilesRepaintOptimizer::LayerCollectionNotifyHandler(TObject*, int act
             GridUnion(invalidTiles_, *previous, false);
             useInvalidTiles_ = true;
         }
-        invalidLayers_.Remove(layer);
+        ForgetLayer(layer);
         oldInvalidTilesMap_.Remove(layer);
         return;
     }
@@ -169,6 +169,13 @@ void TMicroTilesRepaintOptimizer::LayerCollectionNotifyHandler(TObject*, int act
         return;
     }
     oldInvalidTilesValid_ = true;
+}
+
+// The list may hold a layer more than once (a reset clears the layers' marks, not the list):
+// every entry goes.
+void TMicroTilesRepaintOptimizer::ForgetLayer(TCustomLayer* layer) noexcept {
+    while (invalidLayers_.Remove(layer) >= 0) {
+    }
 }
 
 void TMicroTilesRepaintOptimizer::ResetAdaptiveState() {

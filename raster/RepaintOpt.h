@@ -113,6 +113,7 @@ private:
     TMicroTiles* recordingGrid_ = nullptr;
     TMicroTiles workTiles_, invalidTiles_, forcedInvalidTiles_;
     TList invalidLayers_;
+    void ForgetLayer(TCustomLayer* layer) noexcept;
     TMicroTilesMap oldInvalidTilesMap_;
     bool workingTilesValid_ = false;
     bool oldInvalidTilesValid_ = false;
