@@ -686,30 +686,19 @@ TEST(Wallpaper, AnOkLeavesTheNeverChosenDesktopsFollowingTheUsersOwn) {
 TEST(Wallpaper, AProfileThatCannotBeReadIsNoChoice) {
     struct Failure {
         const char* what;
-        std::function<void(TFakeSettingsStore&, bool)> set;
+        std::set<std::string> TFakeSettingsStore::*failing;
+        const char* name;
+        void set(TFakeSettingsStore& s, bool on) const {
+            if (on)
+                (s.*failing).insert(name);
+            else
+                (s.*failing).erase(name);
+        }
     };
     const Failure failures[] = {
-        {"\"Wallpaper\" cannot be read",
-         [](TFakeSettingsStore& s, bool on) {
-             if (on)
-                 s.failingReads.insert("Wallpaper");
-             else
-                 s.failingReads.erase("Wallpaper");
-         }},
-        {"\"TileWallpaper\" cannot be read",
-         [](TFakeSettingsStore& s, bool on) {
-             if (on)
-                 s.failingReads.insert("TileWallpaper");
-             else
-                 s.failingReads.erase("TileWallpaper");
-         }},
-        {"the key does not open",
-         [](TFakeSettingsStore& s, bool on) {
-             if (on)
-                 s.lockedKeys.insert(kDesktopKey);
-             else
-                 s.lockedKeys.erase(kDesktopKey);
-         }}};
+        {"\"Wallpaper\" cannot be read", &TFakeSettingsStore::failingReads, "Wallpaper"},
+        {"\"TileWallpaper\" cannot be read", &TFakeSettingsStore::failingReads, "TileWallpaper"},
+        {"the key does not open", &TFakeSettingsStore::lockedKeys, kDesktopKey}};
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.what);
         for (bool atStart : {false, true}) {
