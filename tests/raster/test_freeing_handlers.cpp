@@ -355,8 +355,10 @@ std::vector<Row> Rows() {
              w.Kernels(w.a)->SetKernelClassName("TGaussianKernel");
              TCustomKernel* kernel = w.Kernels(w.a)->Kernel();
              kernel->SetObserver(w.a);
-             TLanczosKernel source;
+             // Two parameters: the second is copied after the first one's change freed the kernel.
+             TGaussianKernel source;
              source.SetWidth(2.5f);
+             source.SetSigma(0.75f);
              w.Bind(w.a->OnChange);
              w.Arm([&] { w.Kernels(w.a)->SetKernelClassName("TBoxKernel"); });
              kernel->Assign(&source);
