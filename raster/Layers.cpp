@@ -301,6 +301,10 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
         return nullptr;
+    // The hit test's handlers may have moved the layer found to another collection: it listens
+    // here only while it is a layer of this one (a listener elsewhere would outlive its layer).
+    if (layer != nullptr && IndexOf(layer) < 0)
+        layer = nullptr;
     if (layer != mouseListener_ &&
         (layer == nullptr || (layer->LayerOptions() & LOB_NO_CAPTURE) == 0))
         SetMouseListener(layer);

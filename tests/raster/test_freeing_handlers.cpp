@@ -646,6 +646,17 @@ std::vector<Row> Rows() {
              });
              optimizer->Reset();
          }},
+        // A change: the layer the hit test found belongs to another collection by the end.
+        {"TCustomLayer.OnHitTest moves the layer to another collection in the mouse-down routing",
+         [](World& w) {
+             w.Bind(w.layer->OnHitTest);
+             w.Arm([&] { w.layer->SetLayerCollection(w.d); });
+             TLayerCollection* c = w.c;
+             c->MouseDown(mbLeft, {}, 1, 1);
+             w.FreeLayer(); // from the other collection
+             EXPECT_EQ(c->MouseListener(), nullptr) << "a layer of another collection listens";
+             c->MouseDown(mbLeft, {}, 1, 1);
+         }},
         {"TCustomLayer.OnDestroy frees another layer as Clear frees them",
          [](World& w) {
              w.Bind(w.layer->OnDestroy);
