@@ -389,7 +389,6 @@ TColor32 TBitmap32::SampleFixedWrapped(TFixed x, TFixed y) const noexcept {
 }
 
 [[gnu::cold]] void TBitmap32::Assign(TPersistent* Source) {
-    TCallScope call;
     // The size's handlers fire inside the update too, and may free this bitmap or the source.
     TAliveScope alive(AliveSlot());
     BeginUpdate();
@@ -457,7 +456,6 @@ void TBitmap32::DefineProperties(TFiler* Filer) {
 }
 
 [[gnu::cold]] void TBitmap32::ReadDataStream(TStream& stream) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     TryFinally(
         [&] {

@@ -140,9 +140,8 @@ void TLayerCollection::Notify(int action, TCustomLayer* layer, int index) {
 }
 
 TCustomLayer* TLayerCollection::Add(TClassOf<TCustomLayer> layerClass) {
-    TCallScope call;
     // The layer joins once whole (its AfterConstruction); the handlers told of it may free it or
-    // the collection, which then wait for this call's end.
+    // the collection, which then wait for the end of this scope's call.
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = layerClass.Create(this);
     if (alive.Dead() || layer->AliveSlot().Ending()) {
@@ -160,7 +159,6 @@ TCustomLayer* TLayerCollection::Add(TClassOf<TCustomLayer> layerClass) {
 }
 
 void TLayerCollection::Clear() {
-    TCallScope call;
     TUpdateScope update(*this);
     while (!update.Dead() && Count() > 0)
         Items(Count() - 1)->Free();
@@ -169,7 +167,6 @@ void TLayerCollection::Clear() {
 }
 
 void TLayerCollection::InsertItem(TCustomLayer* layer) {
-    TCallScope call;
     TUpdateScope update(*this);
     // The opening's handler may have freed the collection or the layer: a freed layer joins no
     // list, and a collection freed as the layer joins takes it with it.
@@ -204,7 +201,6 @@ void TLayerCollection::DropItem(TCustomLayer* layer) noexcept {
 }
 
 void TLayerCollection::RemoveItem(TCustomLayer* layer) {
-    TCallScope call;
     TUpdateScope update(*this);
     // A collection freed by the opening's handler (still whole until the call ends) lets the
     // layer go all the same, and tells those who watch its list (a repaint optimiser).
@@ -265,7 +261,6 @@ void TLayerCollection::GetViewportShift(float& shiftX, float& shiftY) {
 }
 
 TCustomLayer* TLayerCollection::HitTest(int x, int y, std::uint32_t optionMask) {
-    TCallScope call;
     // A layer's hit-test handler may free the layer or the collection: the test ends there with
     // no layer (the routing's scope learns of the collection's end).
     TAliveScope alive(AliveSlot());
@@ -296,7 +291,6 @@ void TLayerCollection::SetMouseListener(TCustomLayer* layer) {
 // (a click on a layer may close what holds it). Each answers nullptr then, and touches nothing
 // of what went.
 TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -320,7 +314,6 @@ TCustomLayer* TLayerCollection::MouseDown(TMouseButton button, TShiftState shift
 }
 
 TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -339,7 +332,6 @@ TCustomLayer* TLayerCollection::MouseMove(TShiftState shift, int x, int y) {
 }
 
 TCustomLayer* TLayerCollection::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     TCustomLayer* layer = mouseListener_ != nullptr ? mouseListener_ : HitTest(x, y);
     if (alive.Dead())
@@ -447,7 +439,6 @@ void TCustomLayer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 }
 
 void TCustomLayer::PaintLayer(TBitmap32* buffer) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     Paint(buffer);
     if (!alive.Dead() && OnPaint)
@@ -515,7 +506,6 @@ void TCustomLayer::SetLayerCollection(TLayerCollection* collection) {
 }
 
 void TCustomLayer::SetLayerOptions(std::uint32_t options) {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     Changing();
     if (alive.Dead())

@@ -135,7 +135,6 @@ void TCustomPaintBox32::Loaded() {
 }
 
 void TCustomPaintBox32::Resize() {
-    TCallScope call;
     TAliveScope alive(AliveSlot());
     ResizeBuffer();
     if (alive.Dead())
@@ -145,7 +144,6 @@ void TCustomPaintBox32::Resize() {
 }
 
 void TCustomPaintBox32::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TCallScope call;
     // A resize handler may free the control.
     TAliveScope alive(AliveSlot());
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);

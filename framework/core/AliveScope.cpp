@@ -69,10 +69,6 @@ TCallScope::~TCallScope() {
     w.ending = false;
 }
 
-bool TCallScope::Open() noexcept {
-    return tWaiting.depth > 0;
-}
-
 bool TCallScope::Defer(void (*end)(void*), void* arg) noexcept {
     TWaiting& w = tWaiting;
     return w.depth > 0 && Push(w, {end, arg});

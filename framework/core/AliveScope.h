@@ -57,8 +57,6 @@ public:
     TCallScope(const TCallScope&) = delete;
     TCallScope& operator=(const TCallScope&) = delete;
 
-    // Whether a call is open on this thread.
-    static bool Open() noexcept;
     // Destroys obj when the outermost call ends (at once when none is open).
     static void EndLater(TObject* obj) noexcept;
     // Gives memory back when the outermost call ends (false when no call is open: the caller

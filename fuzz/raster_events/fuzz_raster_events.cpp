@@ -174,8 +174,9 @@ public:
             OptimizerStep();
             break;
         case 10:
-            if (c != nullptr && c->Count() > 0 && a != nullptr)
-                c->Items(in_.Int(0, c->Count() - 1))->PaintLayer(a);
+            if (a != nullptr)
+                if (TCustomLayer* l = LayerOf(c))
+                    l->PaintLayer(a);
             break;
         case 11:
             if (a != nullptr)
@@ -292,10 +293,10 @@ private:
     // An object of the world as the input names it; nullptr for one that went.
     TBitmap32* Bitmap() { return bitmaps_[in_.Byte() % 2]; }
     TLayerCollection* Collection() { return collections_[in_.Byte() % 2]; }
-    TCustomLayer* Layer() {
-        TLayerCollection* c = Collection();
+    TCustomLayer* LayerOf(TLayerCollection* c) {
         return c != nullptr && c->Count() > 0 ? c->Items(in_.Int(0, c->Count() - 1)) : nullptr;
     }
+    TCustomLayer* Layer() { return LayerOf(Collection()); }
 
     void FreeCollection(int k) {
         // As an owner does: the optimiser lets go of a collection before it goes.
@@ -393,8 +394,7 @@ private:
     }
 
     void LayerStep(TLayerCollection* c) {
-        TCustomLayer* l = c != nullptr && c->Count() > 0 ? c->Items(in_.Int(0, c->Count() - 1))
-                                                         : nullptr;
+        TCustomLayer* l = LayerOf(c);
         if (l == nullptr)
             return;
         switch (in_.Byte() % 5) {
