@@ -416,6 +416,9 @@ TColor32 TBitmap32::SampleFixedWrapped(TFixed x, TFixed y) const noexcept {
 }
 
 void TBitmap32::AssignTo(TPersistent* Dest) {
+    // Reaching the destination's parts (a picture's bitmap) already runs its handlers, which may
+    // free this bitmap: it goes when the call ends.
+    TCallScope call;
     if (!AssignToForeign(Dest))
         TCustomMap::AssignTo(Dest);
 }

@@ -155,7 +155,13 @@ TCustomLayer* TLayerCollection::Add(TClassOf<TCustomLayer> layerClass) {
     if (index >= 0 && index != Count() - 1)
         items_.Move(index, Count() - 1);
     Notify(kLayerAdded, layer, IndexOf(layer));
-    return alive.Dead() || layer->AliveSlot().Ending() ? nullptr : layer;
+    // A layer moved on into a collection that was freed goes with it when the call ends: the
+    // answer would outlive it.
+    const TLayerCollection* home = layer->LayerCollection();
+    if (alive.Dead() || layer->AliveSlot().Ending() ||
+        (home != nullptr && home->AliveSlot().Ending()))
+        return nullptr;
+    return layer;
 }
 
 void TLayerCollection::Clear() {

@@ -463,6 +463,16 @@ std::vector<Row> Rows() {
              TLayerCollection* c = w.c;
              EXPECT_EQ(c->Add(TLayerClass::Of<TFreeingLayer>()), nullptr);
          }},
+        {"TLayerCollection.OnListNotify moves the new layer on and frees where it went",
+         [](World& w) {
+             w.Bind(w.c->OnListNotify);
+             w.Arm([&] {
+                 w.c->Items(w.c->Count() - 1)->SetLayerCollection(w.d);
+                 Gone(w.d);
+             });
+             // The answer outlives the call: a layer that goes as the call ends is no answer.
+             EXPECT_EQ(w.c->Add(TLayerClass::Of<TFreeingLayer>()), nullptr);
+         }},
         {"TLayerCollection.OnChange frees the collection as a layer is added",
          [](World& w) {
              w.Bind(w.c->OnChange);

@@ -733,6 +733,20 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              image->Bitmap()->Assign(from);
              from->Free();
          }},
+        {"a picture's OnChange, as the bitmap is copied into it (AssignTo)",
+         [&](RasterTest::Freer& f) {
+             TPicture* to = Create<TPicture>();
+             BindFreer(to->OnChange, f);
+             image->Bitmap()->AssignTo(to);
+             to->Free();
+         }},
+        {"a TBitmap's OnChange, as the bitmap is copied into it (AssignTo)",
+         [&](RasterTest::Freer& f) {
+             TBitmap* to = Create<TBitmap>();
+             BindFreer(to->OnChange, f);
+             image->Bitmap()->AssignTo(to);
+             to->Free();
+         }},
         {"the bitmap's OnPixelCombine, in a window paint",
          [&](RasterTest::Freer& f) {
              image->Bitmap()->SetDrawMode(dmCustom);
