@@ -223,8 +223,12 @@ void TTkPageControl::WndProc(TMessage& Message) {
                                           static_cast<short>(HIWORD(Message.LParam))},
                                     onItem);
             if (page >= 0 && page != ActivePageIndex() && CanChange()) {
+                TAliveScope alive(AliveSlot());
                 ShowPage(Pages(page));
-                Change();
+                if (!alive.Dead())
+                    Change();
+                if (alive.Dead())
+                    return;
             }
         }
         break;

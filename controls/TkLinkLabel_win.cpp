@@ -313,8 +313,9 @@ void TTkCustomLinkLabel::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TTkCustomLinkLabel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TAliveScope alive(AliveSlot());
     TTkGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (LinkAt(X, Y)) {
+    if (!alive.Dead() && LinkAt(X, Y)) {
         const TPoint origin = tree_->Root()->Origin;
         if (auto* link = static_cast<TLinkNode*>(
                 tree_->FindNodeOfClassAt({X - origin.X, Y - origin.Y}, ncLinkNode))) {

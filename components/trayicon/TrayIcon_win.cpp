@@ -62,7 +62,6 @@ TQxTrayIcon::TQxTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TQxTrayIcon::~TQxTrayIcon() {
-    *life_ = false;
     Teardown();
 }
 
@@ -75,6 +74,9 @@ void TQxTrayIcon::Teardown() noexcept {
     if (tornDown_)
         return;
     tornDown_ = true;
+    // Freed inside a call of the library, the object itself stays until that call ends: the code
+    // after a handler learns of the end here, not from the destructor.
+    *life_ = false;
     TComponent::Destroying();
     enabled_ = false;
     icons_->OnChange = nullptr;

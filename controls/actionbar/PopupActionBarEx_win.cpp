@@ -1,6 +1,8 @@
 #include "controls/actionbar/PopupActionBarEx_win.h"
 
 #include "framework/controls/ImageList_win.h"
+#include "framework/core/AliveScope.h"
+#include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 
 TCustomPopupActionBarEx::TCustomPopupActionBarEx(TComponent* AOwner) : TPopupMenu(AOwner) {
@@ -60,6 +62,9 @@ void TCustomPopupActionBarEx::Notification(TComponent* AComponent, TOperation Op
 void TCustomPopupActionBarEx::Popup(int X, int Y) {
     if (showing_.has_value() || TPopupMenu::IsPopupActive() || internal_ == nullptr)
         return;
+    // The menu's loop is one call: the menu freed inside it (by a handler, or a message its loop
+    // runs) ends when Popup has returned.
+    TCallScope call;
     showing_.emplace(this, internal_);
     try {
         Show(X, Y);
@@ -115,6 +120,8 @@ void TCustomPopupActionBarEx::EndShowing() noexcept {
         popup->Free();
     }
     showing_.reset(); // frees the showing's actions, out of the manager
+    // Freed inside the loop: the steps of its end that waited for the loop run now; the object
+    // itself goes when Popup's call ends.
     if (freeRequested_)
-        Free();
+        CallReporting(this, [this] { TPopupMenu::BeforeDestruction(); });
 }

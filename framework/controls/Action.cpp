@@ -216,7 +216,9 @@ bool TActionList::IsShortCut(TShortCut ShortCut) {
         if (action == nullptr || action->ShortCut() != ShortCut)
             continue;
         action->Update();
-        if (!action->Enabled())
+        // The update may have freed the action or its list (with their form): then no action
+        // of it runs.
+        if (i >= actions_.size() || actions_[i] != action || !action->Enabled())
             continue;
         action->Execute();
         return true;

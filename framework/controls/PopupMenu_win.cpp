@@ -127,8 +127,12 @@ void TPopupMenu::Popup(int X, int Y) {
     if (gPopupActive)
         return;
     TPopupGuard guard;
+    // OnPopup may free the menu (with the form that owns it): then nothing is shown.
+    TAliveScope alive(AliveSlot());
     if (OnPopup)
         OnPopup(this);
+    if (alive.Dead())
+        return;
     UINT command = 0;
     HMENU menu = BuildMenu();
     HWND owner = nullptr;

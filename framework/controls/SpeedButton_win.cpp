@@ -152,8 +152,9 @@ void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TAliveScope alive(AliveSlot());
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (Button != mbLeft || !tracking_)
+    if (alive.Dead() || Button != mbLeft || !tracking_)
         return;
     tracking_ = false;
     const bool click = Inside(X, Y);

@@ -561,10 +561,17 @@ bool TTreeView::AskDragOver(TTreeView* Target, POINT P, TDragState State) {
 
 void TTreeView::RunDrag(TTreeNode* Node) {
     dragged_ = true;
+    // Any handler of the drag may free the tree (or its form): the drag then ends there, with no
+    // more handlers. Left running, its loop would wait for a release nobody sends it.
+    TAliveScope alive(AliveSlot());
     TDragScope scope(dragging_, Handle());
     SetSelected(Node);
+    if (alive.Dead())
+        return;
     if (OnStartDrag)
         OnStartDrag(this);
+    if (alive.Dead())
+        return;
     SetCapture(Handle());
     TTreeView* target = nullptr;
     bool accept = false;
@@ -599,7 +606,7 @@ void TTreeView::RunDrag(TTreeNode* Node) {
     // Runs until the release, a cancel or the mouse taken away; `at` follows the pointer.
     auto runLoop = [&] {
         for (bool running = true; running;) {
-            if (GetCapture() != Handle())
+            if (alive.Dead() || GetCapture() != Handle())
                 break; // someone took the mouse: cancelled
             MSG msg;
             const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -657,18 +664,24 @@ void TTreeView::RunDrag(TTreeNode* Node) {
         moveTo(at);
         runLoop();
     } catch (...) {
-        abandon();
+        if (!alive.Dead())
+            abandon();
         throw;
     }
+    if (alive.Dead())
+        return;
     highlight(target, at, false);
     if (!dropped && target != nullptr) {
         TTreeView* left = std::exchange(target, nullptr);
         try {
             AskDragOver(left, at, dsDragLeave);
         } catch (...) {
-            abandon();
+            if (!alive.Dead())
+                abandon();
             throw;
         }
+        if (alive.Dead())
+            return;
     }
     // The mouse is given back before the handlers run: a drop handler may open windows or menus.
     if (GetCapture() == Handle())
@@ -682,11 +695,11 @@ void TTreeView::RunDrag(TTreeNode* Node) {
         try {
             target->OnDragDrop(target, this, local.x, local.y);
         } catch (...) {
-            if (OnEndDrag)
+            if (OnEndDrag && !alive.Dead())
                 OnEndDrag(this, endTarget, local.x, local.y);
             throw;
         }
     }
-    if (OnEndDrag)
+    if (OnEndDrag && !alive.Dead())
         OnEndDrag(this, endTarget, local.x, local.y);
 }

@@ -57,14 +57,17 @@ TCallScope::~TCallScope() {
     if (--w.depth > 0 || w.ending)
         return;
     // The outermost call has ended: what was freed in it ends now, with no call open, as it would
-    // have then. An end may free more (a destructor's handlers): that ends in this loop too.
+    // have then, in the order it was freed: what an owner's end freed before it (its components,
+    // its layers) ends before the owner, whose memory they may still reach. An end may free more
+    // (a destructor's handlers): that ends in this loop too.
     w.ending = true;
-    while (w.count > 0) {
-        const TEnd e = w.ends[--w.count];
+    for (std::size_t i = 0; i < w.count; ++i) {
+        const TEnd e = w.ends[i];
         e.end(e.arg);
     }
     std::free(w.ends);
     w.ends = nullptr;
+    w.count = 0;
     w.capacity = 0;
     w.ending = false;
 }

@@ -38,6 +38,10 @@ void Erase(std::vector<TComponent*>& list, TComponent* c) noexcept {
 }  // namespace
 
 TComponent::TComponent(TComponent* AOwner) {
+    // A handler may free its component, the form that holds it or another one while the library
+    // still runs code of theirs (a window procedure, a menu's loop): the component leaves what
+    // holds it at once (BeforeDestruction), and its memory stays until that call has ended.
+    AliveSlot().EndAfterCalls();
     if (AOwner != nullptr)
         AOwner->InsertComponent(this);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/graphics/ControlCanvas_win.h"
@@ -108,6 +109,7 @@ std::string ExceptionText(const std::exception_ptr& error, bool& silent) {
 LRESULT CALLBACK ApplicationWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (Application == nullptr || Application->handle_ != window)
         return DefWindowProcA(window, msg, wParam, lParam);
+    TCallScope call;
     try {
         return Application->WndProc(msg, wParam, lParam);
     } catch (...) {
@@ -262,6 +264,8 @@ bool TApplication::ProcessMessage() {
         terminated_ = true;
         return true;
     }
+    // A shortcut, a dialog key or OnMessage may run handlers before the message is dispatched.
+    TCallScope call;
     try {
         bool handled = false;
         if (OnMessage)
@@ -287,6 +291,8 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Idle() {
+    // The mouse's enter and leave and OnIdle run handlers.
+    TCallScope call;
     bool done = true;
     try {
         // Mouse enter/leave for every control, window-less ones included.

@@ -180,8 +180,11 @@ void TControl::DispatchMouse(TMessage& Message, TPoint p, TShiftState keys, bool
         if (ownCapture && ControlStyle.Contains(csCaptureMouse))
             SetMouseCapture(true);
         if (Message.Msg == WM_LBUTTONDBLCLK) {
-            if (ControlStyle.Contains(csDoubleClicks))
+            if (ControlStyle.Contains(csDoubleClicks)) {
                 DblClick();
+                if (alive.Dead())
+                    return;
+            }
             MouseDown(mbLeft, keys | TShiftState{ssDouble}, p.X, p.Y);
         } else {
             if (ControlStyle.Contains(csClickEvents))
@@ -365,10 +368,13 @@ void TControl::RequestAlign() {
 void TControl::SetVisible(bool Value) {
     if (visible_ == Value)
         return;
+    // The change's handlers (a form's OnShow or OnHide) may free the control.
+    TAliveScope alive(AliveSlot());
     VisibleChanging();
     visible_ = Value;
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
-    RequestAlign();
+    if (!alive.Dead())
+        RequestAlign();
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -539,27 +545,27 @@ void TControl::SetMouseCapture(bool Value) {
 }
 
 void TControl::Click() {
-    if (OnClick)
+    if (OnClick && !Going())
         OnClick(this);
 }
 
 void TControl::DblClick() {
-    if (OnDblClick)
+    if (OnDblClick && !Going())
         OnDblClick(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseDown)
+    if (OnMouseDown && !Going())
         OnMouseDown(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-    if (OnMouseMove)
+    if (OnMouseMove && !Going())
         OnMouseMove(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseUp)
+    if (OnMouseUp && !Going())
         OnMouseUp(this, Button, Shift, X, Y);
 }
 

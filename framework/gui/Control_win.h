@@ -220,6 +220,9 @@ public:
     virtual void Click();
 
 protected:
+    // Freed, its end waiting for the library's call to end (a handler freed it or its form): it
+    // fires no more events of its own.
+    bool Going() const noexcept { return ComponentState().Contains(csDestroying); }
     virtual void DblClick();
     // Fire the mouse events; overrides call the base first.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -313,10 +313,13 @@ void TCustomForm::VisibleChanging() {
 void TCustomForm::ShowWindowNow(bool Show) {
     if (ComponentState().Contains(csDestroying))
         return;
+    // OnShow or OnHide may free the form.
+    TAliveScope alive(AliveSlot());
     if (!Show) {
         if (HandleAllocated()) {
             DoHide();
-            ShowWindow(Handle(), SW_HIDE);
+            if (!alive.Dead())
+                ShowWindow(Handle(), SW_HIDE);
         }
         return;
     }
@@ -331,6 +334,8 @@ void TCustomForm::ShowWindowNow(bool Show) {
         }
     }
     DoShow();
+    if (alive.Dead())
+        return;
     ShowWindow(h, ParentWindow() != nullptr ? SW_SHOWNA : SW_SHOW);
     Perform(CM_SHOWINGCHANGED);
 }
@@ -349,8 +354,9 @@ void TCustomForm::MakeWaitingWindows() {
 }
 
 void TCustomForm::Show() {
+    TAliveScope alive(AliveSlot());
     SetVisible(true);
-    if (HandleAllocated() && ParentWindow() == nullptr)
+    if (!alive.Dead() && HandleAllocated() && ParentWindow() == nullptr)
         SetForegroundWindow(Handle());
 }
 
@@ -366,11 +372,13 @@ void TCustomForm::Close() {
         modalResult_ = mrCancel;
         return;
     }
-    if (!CloseQuery())
+    // Its handlers may free the form: then nothing of the close goes on.
+    TAliveScope alive(AliveSlot());
+    if (!CloseQuery() || alive.Dead())
         return;
     TCloseAction action = caHide;
     DoClose(action);
-    if (action == caNone)
+    if (action == caNone || alive.Dead())
         return;
     if (Application != nullptr && Application->MainForm() == this) {
         Application->Terminate();
@@ -385,6 +393,9 @@ void TCustomForm::Close() {
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || !Enabled() || FormState.Contains(fsModal))
         throw EInvalidOperation("Cannot make a visible window modal");
+    // The loop is one call: a handler inside it may free the form, which then stays until
+    // ShowModal has returned, and the loop ends.
+    TAliveScope alive(AliveSlot());
     if (GetCapture() != nullptr)
         ReleaseCapture();
     HWND activeWindow = GetActiveWindow();
@@ -411,9 +422,13 @@ TModalResult TCustomForm::ShowModal() {
         modalResult_ = mrNone;
         Show();
         while (true) {
-            if (Application == nullptr)
+            if (Application == nullptr || alive.Dead())
                 break;
             Application->HandleMessage();
+            if (alive.Dead()) {
+                modalResult_ = mrCancel;
+                break;
+            }
             if (Application->Terminated()) {
                 quit = true;
                 if (modalResult_ == mrNone)
@@ -425,8 +440,10 @@ TModalResult TCustomForm::ShowModal() {
                 TCloseAction action = caHide;
                 if (!CloseQuery())
                     action = caNone;
-                else
+                else if (!alive.Dead())
                     DoClose(action);
+                if (alive.Dead())
+                    break;
                 if (action == caNone) {
                     modalResult_ = mrNone;
                     continue;
@@ -434,7 +451,8 @@ TModalResult TCustomForm::ShowModal() {
                 break;
             }
         }
-        DoHide();
+        if (!alive.Dead())
+            DoHide();
     } catch (...) {
         restore();
         throw;
@@ -568,8 +586,9 @@ void TCustomForm::WndProc(TMessage& Message) {
                 Screen->SetActiveForm(this);
             if (Application != nullptr)
                 Application->FormActivated(this);
+            TAliveScope alive(AliveSlot());
             Activate();
-            if (HIWORD(Message.WParam) == 0)
+            if (!alive.Dead() && HIWORD(Message.WParam) == 0)
                 SetFocusOnActivation();
         } else {
             active_ = false;

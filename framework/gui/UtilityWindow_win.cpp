@@ -1,5 +1,6 @@
 #include "framework/gui/UtilityWindow_win.h"
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gui/WindowPlumbing_win.h"
@@ -10,6 +11,7 @@ LRESULT CALLBACK UtilityWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     auto* method = reinterpret_cast<TWndMethod*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (method == nullptr || !*method)
         return DefWindowProcA(window, msg, wParam, lParam);
+    TCallScope inCall;
     TMessage m{msg, wParam, lParam, 0};
     // The method may destroy the window (a timer freed in its own handler):
     // copy the delegate and touch nothing of the window afterwards.

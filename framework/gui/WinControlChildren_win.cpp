@@ -77,6 +77,9 @@ TControl* TWinControl::ControlAtPos(TPoint P, bool AllowDisabled, bool AllowWinC
 
 void TWinControl::Broadcast(TMessage& Message) {
     for (TControl* c : std::vector<TControl*>(controls_)) {
+        // A child an earlier one's handler freed or moved has left: it is told nothing more.
+        if (c->Parent() != this)
+            continue;
         c->WindowProc(Message);
         if (Message.Result != 0)
             return;

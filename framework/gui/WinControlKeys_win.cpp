@@ -4,17 +4,17 @@
 #include "framework/gui/MessageRules.h"
 
 void TWinControl::KeyDown(std::uint16_t& Key, TShiftState Shift) {
-    if (OnKeyDown)
+    if (OnKeyDown && !Going())
         OnKeyDown(this, Key, Shift);
 }
 
 void TWinControl::KeyUp(std::uint16_t& Key, TShiftState Shift) {
-    if (OnKeyUp)
+    if (OnKeyUp && !Going())
         OnKeyUp(this, Key, Shift);
 }
 
 void TWinControl::KeyPress(char& Key) {
-    if (OnKeyPress)
+    if (OnKeyPress && !Going())
         OnKeyPress(this, Key);
 }
 

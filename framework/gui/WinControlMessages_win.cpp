@@ -26,7 +26,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         const auto tellChildren = [this](UINT msg) {
             TMessage m{msg, 0, 0, 0};
             for (TControl* c : std::vector<TControl*>(controls_))
-                c->WindowProc(m);
+                if (c->Parent() == this)
+                    c->WindowProc(m);
         };
         switch (Message.Msg) {
         case CM_ENABLEDCHANGED:
@@ -57,18 +58,19 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         case CM_SYSCOLORCHANGE:
         case CM_FOCUSCHANGED:
             for (TControl* c : std::vector<TControl*>(controls_))
-                c->Perform(Message.Msg, Message.WParam, Message.LParam);
+                if (c->Parent() == this)
+                    c->Perform(Message.Msg, Message.WParam, Message.LParam);
             return;
         case CM_DIALOGKEY:
         case CM_DIALOGCHAR:
             Broadcast(Message);
             return;
         case CM_ENTER:
-            if (OnEnter)
+            if (OnEnter && !Going())
                 OnEnter(this);
             return;
         case CM_EXIT:
-            if (OnExit)
+            if (OnExit && !Going())
                 OnExit(this);
             return;
         case CM_INVALIDATE:

@@ -121,8 +121,9 @@ void TWinControl::CreateWnd() {
 
 void TWinControl::CreateChildWindows() {
     for (TControl* child : std::vector<TControl*>(controls_))
-        if (auto* w = dynamic_cast<TWinControl*>(child);
-            w != nullptr && w->handle_ == nullptr && !w->WindowWaitsUntilShown())
+        if (auto* w = dynamic_cast<TWinControl*>(child); w != nullptr && w->parent_ == this &&
+                                                          w->handle_ == nullptr &&
+                                                          !w->WindowWaitsUntilShown())
             w->CreateHandle();
 }
 

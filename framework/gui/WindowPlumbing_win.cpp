@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/core/AliveScope.h"
 #include "framework/core/ExceptionReport.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gui/MessageRules.h"
@@ -134,6 +135,8 @@ LRESULT CALLBACK FrameworkWndProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM L
     // they came from the window system, possibly from another process.
     if (!IsForeignMessageAllowed(Msg))
         return 0;
+    // What the message's handlers free waits for its end: the code after them stands on it.
+    TCallScope call;
     TMessage m{Msg, WParam, LParam, 0};
     try {
         control->WindowProc(m);

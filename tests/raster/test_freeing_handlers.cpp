@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "FreeingHandler.h"
+#include "tests/fixtures/FreeingHandler.h"
 #include "framework/core/MemoryStream.h"
 #include "raster/Bitmap32.h"
 #include "raster/BitmapStorage.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-using namespace RasterTest;
+using namespace FreeingTest;
 
 TBitmap32* NewBitmap(int w, int h) {
     auto* b = new TBitmap32(new THeapStorage);

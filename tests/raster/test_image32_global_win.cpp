@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FreeingHandler.h"
+#include "tests/fixtures/FreeingHandler.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Picture_win.h"
 #include "framework/gui/Messages.h"
@@ -480,21 +480,23 @@ TEST_F(Image32Test, AResizeHandlerThatFreesTheControlInSetupBitmapIsTheLastToTou
     image = nullptr;
 }
 
-// The bitmap of a control freed inside the bitmap's own notification goes as soon as that
-// notification has returned and the thread takes its next message: it does not wait for another
-// image control to be made or freed.
-TEST_F(Image32Test, TheBitmapOfAControlFreedInItsNotificationGoesAtTheNextMessage) {
+// The bitmap of a control freed inside the bitmap's own notification goes as soon as the call
+// that ran the notification has returned: it waits neither for the thread's next message nor for
+// another image control to be made or freed.
+TEST_F(Image32Test, TheBitmapOfAControlFreedInItsNotificationGoesWhenTheCallReturns) {
+    image->Bitmap()->SetSize(4, 4);
+    const int before = TDibStorage::LiveDibs();
     Freeing f;
     f.image = image;
     image->OnBitmapResize = TNotifyEvent(&f, &Freeing::Free);
     image->Bitmap()->SetSize(5, 5);
     ASSERT_EQ(f.image, nullptr);
     image = nullptr;
-    const int orphaned = TDibStorage::LiveDibs();
+    // Its bitmap's pixels and its buffer's.
+    EXPECT_EQ(TDibStorage::LiveDibs(), before - 2) << "the freed control's pixels went";
     PumpFor(100);
-    EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1) << "the orphaned bitmap's pixels went";
     FreeImageOrphans();
-    EXPECT_EQ(TDibStorage::LiveDibs(), orphaned - 1);
+    EXPECT_EQ(TDibStorage::LiveDibs(), before - 2);
 }
 
 // A handler that frees the control and then runs the thread's messages (or a modal loop) inside
@@ -515,6 +517,7 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlAndRunsMessagesReturns) {
             image->SetParent(form);
         }
         image->Bitmap()->SetSize(4, 4);
+        const int before = TDibStorage::LiveDibs();
         FreeingThenPumping f;
         f.image = image;
         (resize ? image->OnBitmapResize : image->OnChange) =
@@ -522,9 +525,9 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlAndRunsMessagesReturns) {
         image->Bitmap()->SetSize(6, 6);
         ASSERT_EQ(f.image, nullptr);
         image = nullptr;
-        const int before = TDibStorage::LiveDibs();
+        EXPECT_EQ(TDibStorage::LiveDibs(), before - 2) << "the freed control's bitmap and buffer went";
         PumpFor(100);
-        EXPECT_EQ(TDibStorage::LiveDibs(), before - 1) << "the orphaned bitmap went";
+        EXPECT_EQ(TDibStorage::LiveDibs(), before - 2);
     }
 }
 
@@ -568,7 +571,7 @@ LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
 TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
     struct Row {
         const char* what;
-        std::function<void(RasterTest::Freer&)> run;
+        std::function<void(FreeingTest::Freer&)> run;
     };
     const auto paint = [this] {
         const HWND w = image->Handle();
@@ -578,31 +581,31 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
     const auto send = [this](UINT message, WPARAM keys) {
         SendMessageA(image->Handle(), message, keys, MAKELPARAM(5, 5));
     };
-    using RasterTest::BindFreer;
+    using FreeingTest::BindFreer;
     const Row rows[] = {
         {"OnBitmapResize, in the bitmap's SetSize",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnBitmapResize, f);
              image->Bitmap()->SetSize(7, 7);
          }},
         {"OnChange, in a bitmap change repainted whole",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnChange, f);
              image->Bitmap()->SetSize(7, 7);
          }},
         {"OnChange, in a bitmap change repainted directly",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->SetRepaintMode(rmDirect);
              BindFreer(image->OnChange, f);
              image->Bitmap()->FillArea(1, 1, 4, 4, 0xFF102030u);
          }},
         {"OnScaleChange, in SetScale",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnScaleChange, f);
              image->SetScale(2.0f);
          }},
         {"OnInitStages, at the end of loading",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->Free();
              auto* loading = Create<TLoadingImage32>(form);
              loading->SetParent(form);
@@ -611,39 +614,39 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              loading->EndLoading();
          }},
         {"OnMouseDown, in a press",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnMouseDown, f);
              send(WM_LBUTTONDOWN, MK_LBUTTON);
          }},
         {"OnMouseMove, in a move",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnMouseMove, f);
              send(WM_MOUSEMOVE, 0);
          }},
         {"OnMouseUp, in a release",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              send(WM_LBUTTONDOWN, MK_LBUTTON);
              BindFreer(image->OnMouseUp, f);
              send(WM_LBUTTONUP, 0);
          }},
         {"OnMouseEnter, as the mouse comes in",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnMouseEnter, f);
              image->Perform(CM_MOUSEENTER);
          }},
         {"OnMouseLeave, as the mouse leaves",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnMouseLeave, f);
              image->Perform(CM_MOUSELEAVE);
          }},
         {"OnPaintStage, in a window paint",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->PaintStages()->Add().Kind = psCustom;
              BindFreer(image->OnPaintStage, f);
              paint();
          }},
         {"OnPaintStage, in PaintOnto",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->PaintStages()->Add().Kind = psCustom;
              image->PaintStages()->Add().Kind = psCustom;
              BindFreer(image->OnPaintStage, f);
@@ -652,28 +655,28 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              image->PaintOnto(&onto, onto.WholeRect());
          }},
         {"OnGDIOverlay, in a window paint",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnGDIOverlay, f);
              paint();
          }},
         {"a layer's OnPaint, in a window paint",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              for (int k = 0; k < 2; ++k)
                  BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
              paint();
          }},
         {"a layer's OnPaint, as a bitmap change resets the optimizer",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
              image->Bitmap()->SetSize(9, 9);
          }},
         {"a layer's OnPaint, as the optimizer is switched on",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->Layers()->Add(TLayerClass::Of<TCustomLayer>())->OnPaint, f);
              image->SetRepaintMode(rmOptimizer);
          }},
         {"a layer's OnPaint, as the optimizer finds what a change repaints",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
              image->SetRepaintMode(rmOptimizer);
              paint();
@@ -682,14 +685,14 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              paint();
          }},
         {"a layer's OnPaint, as a scale change resets the optimizer",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
              image->SetRepaintMode(rmOptimizer);
              BindFreer(layer->OnPaint, f);
              image->SetScaleMode(smStretch);
          }},
         {"a GDI-overlay layer's own drawing, in a window paint",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              for (int k = 0; k < 2; ++k) {
                  auto* layer = static_cast<TOverlayClosing*>(
                      image->Layers()->Add(TLayerClass::Of<TOverlayClosing>()));
@@ -699,26 +702,26 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              paint();
          }},
         {"a layer's OnHitTest, in a press",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TCustomLayer* layer = image->Layers()->Add(TLayerClass::Of<TCustomLayer>());
              layer->SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
              BindFreer(layer->OnHitTest, f);
              send(WM_LBUTTONDOWN, MK_LBUTTON);
          }},
         {"the control's OnChange, at a new layer's first notice (Layers()->Add)",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              BindFreer(image->OnChange, f);
              TLayerCollection* layers = image->Layers();
              layers->Add(TLayerClass::Of<TCustomLayer>());
          }},
         {"OnEnter, as a press focuses the control (pboAutoFocus)",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->Options.Include(pboAutoFocus);
              BindFreer(image->OnEnter, f);
              send(WM_LBUTTONDOWN, MK_LBUTTON);
          }},
         {"OnBitmapResize, in the bitmap's Assign from a TBitmap",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TBitmap* from = Create<TBitmap>();
              from->SetSize(5, 4);
              BindFreer(image->OnBitmapResize, f);
@@ -726,7 +729,7 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              from->Free();
          }},
         {"OnBitmapResize, in the bitmap's Assign from a TPicture",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TPicture* from = Create<TPicture>();
              from->Bitmap()->SetSize(5, 4);
              BindFreer(image->OnBitmapResize, f);
@@ -734,27 +737,27 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
              from->Free();
          }},
         {"a picture's OnChange, as the bitmap is copied into it (AssignTo)",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TPicture* to = Create<TPicture>();
              BindFreer(to->OnChange, f);
              image->Bitmap()->AssignTo(to);
              to->Free();
          }},
         {"a TBitmap's OnChange, as the bitmap is copied into it (AssignTo)",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              TBitmap* to = Create<TBitmap>();
              BindFreer(to->OnChange, f);
              image->Bitmap()->AssignTo(to);
              to->Free();
          }},
         {"the bitmap's OnPixelCombine, in a window paint",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->Bitmap()->SetDrawMode(dmCustom);
              BindFreer(image->Bitmap()->OnPixelCombine, f);
              paint();
          }},
         {"the bitmap's OnPixelCombine, tiled and stretched",
-         [&](RasterTest::Freer& f) {
+         [&](FreeingTest::Freer& f) {
              image->SetBitmapAlign(baTile);
              image->SetScale(1.5f);
              image->SetScaleMode(smScale);
@@ -768,8 +771,8 @@ TEST_F(Image32Test, EveryEventsHandlerMayFreeTheControl) {
         SCOPED_TRACE(row.what);
         ReplaceFreedImage();
         Fill(6, 5);
-        RasterTest::Freer f;
-        f.Arm([this] { RasterTest::Gone(image); });
+        FreeingTest::Freer f;
+        f.Arm([this] { FreeingTest::Gone(image); });
         const HWND w = image->Handle();
         gFaults = 0;
         row.run(f);

@@ -79,8 +79,12 @@ TEST_F(ComponentTest, OwnerFreesItsComponentsLastCreatedFirstBeforeItsOwnDestruc
     ASSERT_EQ(form->ComponentCount(), 3);
 
     form->Free();
-    std::vector<std::string> expected = {"before Form", "before C", "~C",  "before B", "before B1",
-                                         "~B1",         "~B",       "before A", "~A", "~Form"};
+    // A Free is a call of the library: every component leaves (its BeforeDestruction) while the
+    // call runs, and the destructors follow once it has ended, in the order of freeing, so an
+    // owned component's before its owner's.
+    std::vector<std::string> expected = {"before Form", "before C", "before B", "before B1",
+                                         "before A",    "~C",       "~B1",      "~B",
+                                         "~A",          "~Form"};
     EXPECT_EQ(gLog, expected);
 }
 
@@ -179,7 +183,7 @@ TEST_F(ComponentTest, FailuresDuringDestructionAreReportedAndTheRestGoesOn) {
     MakeProbe(form, "C");
     form->Free();
     EXPECT_EQ(gReports, 1);
-    std::vector<std::string> expected = {"before Form", "before C", "~C", "before A", "~A", "~Form"};
+    std::vector<std::string> expected = {"before Form", "before C", "before A", "~C", "~A", "~Form"};
     EXPECT_EQ(gLog, expected);
 }
 

@@ -1,0 +1,822 @@
+// Handlers of the class library's and the toolkit's controls that free their control, its form or
+// the operation's other object, under the messages (and the real mouse and keys) a system sends:
+// the code after each handler touches nothing freed. Freed memory is filled (PoisonedFrees), so a
+// read of it faults, and the faults are counted by a vectored handler: Wine swallows one raised
+// under a window's paint or a menu loop.
+//
+// A new event of these controls gets its row in Rows() below: what it builds on the form, the
+// event it binds, what the handler frees (the sender or its form) and the messages that fire it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/TkComCtrls_win.h"
+#include "controls/TkExButtons_win.h"
+#include "controls/TkLinkLabel_win.h"
+#include "framework/controls/Action.h"
+#include "framework/controls/Button_win.h"
+#include "framework/controls/CheckBox_win.h"
+#include "framework/controls/ComboBox_win.h"
+#include "framework/controls/Edit_win.h"
+#include "framework/controls/HotKey_win.h"
+#include "framework/controls/MenuItem_win.h"
+#include "framework/controls/Panel_win.h"
+#include "framework/controls/PageControl_win.h"
+#include "framework/controls/PopupMenu_win.h"
+#include "framework/controls/SpeedButton_win.h"
+#include "framework/controls/Splitter_win.h"
+#include "framework/controls/ToolBar_win.h"
+#include "framework/controls/TreeView_win.h"
+#include "tests/fixtures/MouseInput_win.h"
+#include "tests/framework/controls/ControlsTestSupport_win.h"
+#include "tests/fixtures/FreeingHandler.h"
+
+namespace {
+
+std::atomic<int> gFaults{0};
+LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        ++gFaults;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Waits for the process's menu window and picks its first item with the keys, from another
+// thread, as a user would.
+void PickFirstItemWhenOpen() {
+    for (int i = 0; i < 300; ++i) {
+        HWND menu = FindWindowA("#32768", nullptr);
+        if (menu != nullptr && IsWindowVisible(menu)) {
+            Sleep(100);
+            mouse_input::Key(VK_DOWN);
+            Sleep(50);
+            mouse_input::Key(VK_RETURN);
+            return;
+        }
+        Sleep(10);
+    }
+}
+
+// Closes the process's menu window with Escape if one opens within a while.
+void CloseMenuIfOpen() {
+    for (int i = 0; i < 100; ++i) {
+        HWND menu = FindWindowA("#32768", nullptr);
+        if (menu != nullptr && IsWindowVisible(menu)) {
+            Sleep(100);
+            mouse_input::Key(VK_ESCAPE);
+            return;
+        }
+        Sleep(10);
+    }
+}
+
+POINT ScreenPoint(TControl* c, int x, int y) {
+    const TPoint s = c->ClientToScreen(Point(x, y));
+    return POINT{s.X, s.Y};
+}
+
+class FreeingControlsTest : public ControlsTest {
+protected:
+    // What the handler frees.
+    enum class Target { Sender, Form };
+    struct Row {
+        const char* what;
+        // Builds the sender on the form (shown afterwards), binds the freer to its event and
+        // answers the sender.
+        std::function<TComponent*(FreeingTest::Freer&)> build;
+        // Fires the event, as the system would.
+        std::function<void(TComponent*)> fire;
+    };
+
+    void Fresh() {
+        if (form != nullptr)
+            form->Free();
+        form = Create<TForm>(Application);
+        form->SetBounds(100, 100, 420, 320);
+        form->SetCaption("Freeing");
+    }
+
+    std::vector<Row> Rows();
+    // A tree of three nodes whose nodes drag (dmAutomatic).
+    TTreeView* DragTree() {
+        auto* tree = Create<TTreeView>(form);
+        tree->SetBounds(10, 10, 300, 250);
+        tree->SetParent(form);
+        second = tree->Items()->AddChild(nullptr, "Source");
+        tree->Items()->AddChild(nullptr, "Other");
+        tree->Items()->AddChild(nullptr, "Target");
+        tree->DragMode = dmAutomatic;
+        return tree;
+    }
+    // Drags the first node onto the last with the real mouse, from another thread while this
+    // one runs the drag's loop.
+    void DragNode(TTreeView* tree) {
+        const auto at = [tree](TTreeNode* node) {
+            RECT r{};
+            *reinterpret_cast<HTREEITEM*>(&r) = node->ItemId();
+            SendMessageA(tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+            return ScreenPoint(tree, r.left + 6, (r.top + r.bottom) / 2);
+        };
+        const POINT from = at(tree->Items()->Item(0));
+        const POINT to = at(tree->Items()->Item(2));
+        bool done = false;
+        std::thread mover([&] {
+            mouse_input::Drag(from, to, 12, 30, false);
+            Sleep(100);
+            mouse_input::Release(to);
+            done = true;
+        });
+        PumpUntil([&] { return done; }, 10000);
+        mover.join();
+        PumpFor(200);
+    }
+    struct Accepting : TObject {
+        void Over(TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; }
+    } accepting;
+    // A page control of two pages on the form.
+    template <class P> P* Pages() {
+        auto* p = Create<P>(form);
+        p->SetBounds(10, 10, 300, 200);
+        p->SetParent(form);
+        for (int i = 0; i < 2; ++i) {
+            auto* sheet = Create<TTabSheet>(form);
+            sheet->SetText("Page " + std::to_string(i));
+            sheet->SetPageControl(p);
+        }
+        return p;
+    }
+    static void ClickTab(TPageControl* p, int tab) {
+        RECT r{};
+        SendMessageA(p->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(tab),
+                     reinterpret_cast<LPARAM>(&r));
+        ASSERT_TRUE(mouse_input::Click(ScreenPoint(p, (r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        PumpFor(150);
+    }
+    // Ctrl and the key, as the application's loop takes it from the focused control's queue:
+    // the thread's key state holds Ctrl while the key-down goes through.
+    static void PressCtrl(char key) {
+        BYTE saved[256] = {};
+        GetKeyboardState(saved);
+        BYTE keys[256];
+        std::memcpy(keys, saved, sizeof keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageA(GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key),
+                     1 | static_cast<LPARAM>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC))
+                             << 16);
+        Application->ProcessMessages();
+        SetKeyboardState(saved);
+    }
+    void Run(const Row& row, Target target);
+
+    TComponent* freed = nullptr;
+    TTreeNode* second = nullptr;
+    TForm* modal_ = nullptr;
+    struct Ran : TObject {
+        int count = 0;
+        void Count(TObject*) { ++count; }
+    } ran;
+};
+
+void Press(TWinControl* w, UINT down, UINT up, int x, int y) {
+    SendMessageA(w->Handle(), down, down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON,
+                 MAKELPARAM(x, y));
+    SendMessageA(w->Handle(), up, 0, MAKELPARAM(x, y));
+}
+
+std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
+    using FreeingTest::BindFreer;
+    const auto edit = [this](FreeingTest::Freer& f, auto bind) -> TComponent* {
+        auto* e = Create<TEdit>(form);
+        e->SetBounds(10, 10, 150, 23);
+        e->SetParent(form);
+        bind(e, f);
+        return e;
+    };
+    return {
+        {"TTreeView.OnChange, a left press on an item",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* tree = Create<TTreeView>(form);
+             tree->SetBounds(10, 10, 300, 250);
+             tree->SetParent(form);
+             tree->Items()->AddChild(nullptr, "One");
+             second = tree->Items()->AddChild(nullptr, "Two");
+             BindFreer(tree->OnChange, f);
+             return tree;
+         },
+         [this](TComponent* c) {
+             auto* tree = static_cast<TTreeView*>(c);
+             RECT r{};
+             *reinterpret_cast<HTREEITEM*>(&r) = second->ItemId();
+             SendMessageA(tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+             ASSERT_TRUE(mouse_input::Click(ScreenPoint(tree, r.left + 4, (r.top + r.bottom) / 2)));
+         }},
+        {"TEdit.OnKeyDown, Escape",
+         [=](FreeingTest::Freer& f) {
+             return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyDown, g); });
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+         }},
+        {"TEdit.OnKeyUp, Escape",
+         [=](FreeingTest::Freer& f) {
+             return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyUp, g); });
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+         }},
+        {"TEdit.OnKeyPress, Enter",
+         [=](FreeingTest::Freer& f) {
+             return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyPress, g); });
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_CHAR, '\r', 0x001C0001);
+         }},
+        {"TEdit.OnEnter, as the edit takes the focus",
+         [=](FreeingTest::Freer& f) {
+             // Another edit holds the focus first, as the form shows.
+             auto* first = Create<TEdit>(form);
+             first->SetBounds(10, 40, 150, 23);
+             first->SetParent(form);
+             return edit(f, [](TEdit* e, FreeingTest::Freer& g) {
+                 e->AutoSelect = true;
+                 BindFreer(e->OnEnter, g);
+             });
+         },
+         [](TComponent* c) { ::SetFocus(static_cast<TWinControl*>(c)->Handle()); }},
+        {"TPanel.OnDblClick, a double click",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             BindFreer(p->OnDblClick, f);
+             return p;
+         },
+         [](TComponent* c) {
+             auto* p = static_cast<TWinControl*>(c);
+             Press(p, WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20);
+             Press(p, WM_LBUTTONDBLCLK, WM_LBUTTONUP, 20, 20);
+         }},
+        {"TSpeedButton.OnMouseUp, a click",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TSpeedButton>(form);
+             b->SetBounds(10, 10, 60, 24);
+             b->SetParent(form);
+             BindFreer(b->OnMouseUp, f);
+             return b;
+         },
+         [this](TComponent*) { Press(form, WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
+        {"TSpeedButton.OnMouseUp, a right click on the window-less button",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TSpeedButton>(form);
+             b->SetBounds(10, 10, 60, 24);
+             b->SetParent(form);
+             BindFreer(b->OnMouseUp, f);
+             return b;
+         },
+         [this](TComponent*) { Press(form, WM_RBUTTONDOWN, WM_RBUTTONUP, 20, 20); }},
+        {"TTkLinkLabel.OnMouseUp, a click on its link",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* l = Create<TTkLinkLabel>(form);
+             l->SetBounds(10, 10, 200, 20);
+             l->SetCaption("<LINK>Desktop 2</LINK>");
+             l->SetParent(form);
+             BindFreer(l->OnMouseUp, f);
+             return l;
+         },
+         [this](TComponent*) { Press(form, WM_LBUTTONDOWN, WM_LBUTTONUP, 16, 16); }},
+        {"TTkPageControl.OnChange, a right press on a tab (RightClickSelect)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TTkPageControl>(form);
+             p->SetBounds(10, 10, 300, 200);
+             p->SetParent(form);
+             p->RightClickSelect = true;
+             for (int i = 0; i < 2; ++i) {
+                 auto* sheet = Create<TTabSheet>(form);
+                 sheet->SetText("Page " + std::to_string(i));
+                 sheet->SetPageControl(p);
+             }
+             BindFreer(p->OnChange, f);
+             return p;
+         },
+         [](TComponent* c) {
+             auto* p = static_cast<TTkPageControl*>(c);
+             RECT r{};
+             SendMessageA(p->Handle(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+             ASSERT_TRUE(mouse_input::Click(
+                 ScreenPoint(p, (r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                 mouse_input::Button::Right));
+         }},
+        {"TMenuItem.OnClick, picked from a drop-down tool button's menu",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* bar = Create<TToolBar>(form);
+             bar->SetBounds(0, 0, 400, 36);
+             bar->SetButtonSize(31, 31);
+             auto* menu = Create<TPopupMenu>(form);
+             auto* item = Create<TMenuItem>(form);
+             item->SetCaption("Desktop 1");
+             menu->Items()->Add(item);
+             BindFreer(item->OnClick, f);
+             auto* b = Create<TToolButton>(form);
+             b->SetStyle(tbsDropDown);
+             b->SetToolBar(bar);
+             b->SetDropdownMenu(menu);
+             bar->SetParent(form);
+             return bar;
+         },
+         [](TComponent* c) {
+             auto* bar = static_cast<TToolBar*>(c);
+             const RECT r = bar->ButtonRect(bar->Buttons(0));
+             std::thread pick(PickFirstItemWhenOpen);
+             const bool clicked = mouse_input::Click(ScreenPoint(bar, r.right - 4, (r.top + r.bottom) / 2));
+             PumpFor(1500);
+             pick.join();
+             ASSERT_TRUE(clicked);
+         }},
+        {"TForm.OnActivate, as the user comes back to the form",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnActivate, f);
+             return form;
+         },
+         [this](TComponent*) {
+             TForm* other = Create<TForm>(Application);
+             other->SetBounds(200, 200, 200, 100);
+             other->Show();
+             SetForegroundWindow(other->Handle());
+             PumpFor(100);
+             SetForegroundWindow(form->Handle());
+             PumpFor(100);
+             other->Free();
+         }},
+        {"TAction.OnUpdate, as its shortcut is pressed",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TEdit>(form);
+             e->SetBounds(10, 10, 150, 23);
+             e->SetParent(form);
+             auto* list = Create<TActionList>(form);
+             auto* action = Create<TAction>(form);
+             action->SetShortCut(ShortCut('R', {ssCtrl}));
+             action->SetActionList(list);
+             BindFreer(action->OnUpdate, f);
+             action->OnExecute = TNotifyEvent(&ran, &Ran::Count);
+             return action;
+         },
+         [this](TComponent*) {
+             PressCtrl('R');
+             EXPECT_EQ(ran.count, 0) << "the freed action ran";
+         }},
+        {"TButton.OnClick, a click with the mouse",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TButton>(form);
+             b->SetBounds(10, 10, 90, 28);
+             b->SetParent(form);
+             BindFreer(b->OnClick, f);
+             return b;
+         },
+         [](TComponent* c) {
+             ASSERT_TRUE(mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 20, 12)));
+             PumpFor(150);
+         }},
+        {"TCheckBox.OnClick, a click with the mouse",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TCheckBox>(form);
+             b->SetBounds(10, 10, 120, 20);
+             b->SetCaption("Wrap");
+             b->SetParent(form);
+             BindFreer(b->OnClick, f);
+             return b;
+         },
+         [](TComponent* c) {
+             ASSERT_TRUE(mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 6, 10)));
+             PumpFor(150);
+         }},
+        {"TPanel.OnMouseDown, a press",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             BindFreer(p->OnMouseDown, f);
+             return p;
+         },
+         [](TComponent* c) { Press(static_cast<TWinControl*>(c), WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
+        {"TPanel.OnMouseMove, a move",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             BindFreer(p->OnMouseMove, f);
+             return p;
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+         }},
+        {"TPanel.OnMouseUp, a release",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             BindFreer(p->OnMouseUp, f);
+             return p;
+         },
+         [](TComponent* c) { Press(static_cast<TWinControl*>(c), WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
+        {"TPanel.OnContextPopup, a right click",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             BindFreer(p->OnContextPopup, f);
+             return p;
+         },
+         [](TComponent* c) {
+             ASSERT_TRUE(mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 30, 30),
+                                            mouse_input::Button::Right));
+             PumpFor(150);
+         }},
+        {"TMenuItem.OnClick, picked from a control's popup menu",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             auto* menu = Create<TPopupMenu>(form);
+             auto* item = Create<TMenuItem>(form);
+             item->SetCaption("Desktop 2");
+             menu->Items()->Add(item);
+             p->SetPopupMenu(menu);
+             BindFreer(item->OnClick, f);
+             return p;
+         },
+         [](TComponent* c) {
+             std::thread pick(PickFirstItemWhenOpen);
+             const bool clicked = mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 30, 30),
+                                                     mouse_input::Button::Right);
+             PumpFor(1500);
+             pick.join();
+             ASSERT_TRUE(clicked);
+         }},
+        {"TPanel.OnResize, as the user's resizing of the form realigns it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetAlign(alClient);
+             p->SetParent(form);
+             BindFreer(p->OnResize, f);
+             return p;
+         },
+         [this](TComponent*) {
+             SetWindowPos(form->Handle(), nullptr, 0, 0, 460, 340, SWP_NOMOVE | SWP_NOZORDER);
+             PumpFor(100);
+         }},
+        {"TPanel.OnCanResize, as the user's resizing of the form realigns it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetAlign(alClient);
+             p->SetParent(form);
+             BindFreer(p->OnCanResize, f);
+             return p;
+         },
+         [this](TComponent*) {
+             SetWindowPos(form->Handle(), nullptr, 0, 0, 460, 340, SWP_NOMOVE | SWP_NOZORDER);
+             PumpFor(100);
+         }},
+        {"TEdit.OnExit, as the focus moves on",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TEdit>(form);
+             e->SetBounds(10, 10, 150, 23);
+             e->SetParent(form);
+             auto* next = Create<TEdit>(form);
+             next->SetBounds(10, 40, 150, 23);
+             next->SetParent(form);
+             BindFreer(e->OnExit, f);
+             return e;
+         },
+         [this](TComponent* c) {
+             ::SetFocus(static_cast<TWinControl*>(c)->Handle());
+             PumpFor(50);
+             ::SetFocus(static_cast<TWinControl*>(form->Controls(1))->Handle());
+         }},
+        {"TEdit.OnChange, a typed character",
+         [=](FreeingTest::Freer& f) {
+             return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnChange, g); });
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_CHAR, 'a', 0x001E0001);
+         }},
+        {"TComboBox.OnChange, a selection by the keyboard",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TComboBox>(form);
+             b->SetBounds(10, 10, 150, 23);
+             b->SetParent(form);
+             b->Items()->Add("Desktop 1");
+             b->Items()->Add("Desktop 2");
+             b->SetItemIndex(0);
+             BindFreer(b->OnChange, f);
+             return b;
+         },
+         [](TComponent* c) {
+             HWND w = static_cast<TWinControl*>(c)->Handle();
+             ::SetFocus(w);
+             SendMessageA(w, WM_KEYDOWN, VK_DOWN, 0x01500001);
+         }},
+        {"THotKey.OnChange, a key pressed into it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* h = Create<THotKey>(form);
+             h->SetBounds(10, 10, 150, 23);
+             h->SetParent(form);
+             BindFreer(h->OnChange, f);
+             return h;
+         },
+         [](TComponent* c) {
+             HWND w = static_cast<TWinControl*>(c)->Handle();
+             ::SetFocus(w);
+             SendMessageA(w, WM_KEYDOWN, 'Q', 0x00100001);
+             SendMessageA(w, WM_KEYUP, 'Q', 0xC0100001);
+         }},
+        {"TPageControl.OnChanging, a click on another tab",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Pages<TPageControl>();
+             BindFreer(p->OnChanging, f);
+             return p;
+         },
+         [this](TComponent* c) { ClickTab(static_cast<TPageControl*>(c), 1); }},
+        {"TPageControl.OnChange, a click on another tab",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Pages<TPageControl>();
+             BindFreer(p->OnChange, f);
+             return p;
+         },
+         [this](TComponent* c) { ClickTab(static_cast<TPageControl*>(c), 1); }},
+        {"TSplitter.OnMoved, a drag",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* left = Create<TPanel>(form);
+             left->SetBounds(0, 0, 120, 100);
+             left->SetAlign(alLeft);
+             left->SetParent(form);
+             auto* s = Create<TSplitter>(form);
+             s->SetBounds(120, 0, 5, 100);
+             s->SetAlign(alLeft);
+             s->SetParent(form);
+             auto* rest = Create<TPanel>(form);
+             rest->SetAlign(alClient);
+             rest->SetParent(form);
+             BindFreer(s->OnMoved, f);
+             return s;
+         },
+         [](TComponent* c) {
+             auto* s = static_cast<TControl*>(c);
+             ASSERT_TRUE(mouse_input::Drag(ScreenPoint(s, 2, 50), ScreenPoint(s, 42, 50)));
+             PumpFor(150);
+         }},
+        {"TToolButton.OnClick, a click with the mouse",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* bar = Create<TToolBar>(form);
+             bar->SetBounds(0, 0, 400, 36);
+             bar->SetButtonSize(31, 31);
+             auto* b = Create<TToolButton>(form);
+             b->SetToolBar(bar);
+             bar->SetParent(form);
+             BindFreer(b->OnClick, f);
+             return bar;
+         },
+         [](TComponent* c) {
+             auto* bar = static_cast<TToolBar*>(c);
+             const RECT r = bar->ButtonRect(bar->Buttons(0));
+             ASSERT_TRUE(mouse_input::Click(
+                 ScreenPoint(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+             PumpFor(150);
+         }},
+        {"TForm.OnDeactivate, as the user turns to another window",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnDeactivate, f);
+             return form;
+         },
+         [this](TComponent*) {
+             TForm* other = Create<TForm>(Application);
+             other->SetBounds(200, 200, 200, 100);
+             other->Show();
+             SetForegroundWindow(other->Handle());
+             PumpFor(100);
+             other->Free();
+         }},
+        {"TForm.OnCloseQuery, the system's close",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnCloseQuery, f);
+             return form;
+         },
+         [this](TComponent*) { SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"TForm.OnClose, the system's close",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnClose, f);
+             return form;
+         },
+         [this](TComponent*) { SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"TForm.OnHide, the system's close",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnHide, f);
+             return form;
+         },
+         [this](TComponent*) { SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"TForm.OnShortCut, a chord pressed in the form",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TEdit>(form);
+             e->SetBounds(10, 10, 150, 23);
+             e->SetParent(form);
+             BindFreer(form->OnShortCut, f);
+             return form;
+         },
+         [](TComponent*) { PressCtrl('K'); }},
+        {"TAction.OnExecute, as its shortcut is pressed",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TEdit>(form);
+             e->SetBounds(10, 10, 150, 23);
+             e->SetParent(form);
+             auto* list = Create<TActionList>(form);
+             auto* action = Create<TAction>(form);
+             action->SetShortCut(ShortCut('R', {ssCtrl}));
+             action->SetActionList(list);
+             BindFreer(action->OnExecute, f);
+             return action;
+         },
+         [](TComponent*) { PressCtrl('R'); }},
+        {"TTkLinkLabel.OnLinkClick, a click on its link",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* l = Create<TTkLinkLabel>(form);
+             l->SetBounds(10, 10, 200, 20);
+             l->SetCaption("<LINK>Desktop 2</LINK>");
+             l->SetParent(form);
+             BindFreer(l->OnLinkClick, f);
+             return l;
+         },
+         [this](TComponent*) { Press(form, WM_LBUTTONDOWN, WM_LBUTTONUP, 16, 16); }},
+        {"TTkExSpeedButton.OnMouseEnter, as the mouse comes over it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TTkExSpeedButton>(form);
+             b->SetBounds(10, 10, 60, 24);
+             b->SetParent(form);
+             BindFreer(b->OnMouseEnter, f);
+             return b;
+         },
+         [this](TComponent* c) {
+             ASSERT_TRUE(mouse_input::MoveTo(ScreenPoint(static_cast<TControl*>(c), 20, 12)));
+             RunFor(300);
+         }},
+        {"TTkExSpeedButton.OnMouseLeave, as the mouse leaves it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TTkExSpeedButton>(form);
+             b->SetBounds(10, 10, 60, 24);
+             b->SetParent(form);
+             BindFreer(b->OnMouseLeave, f);
+             return b;
+         },
+         [this](TComponent* c) {
+             ASSERT_TRUE(mouse_input::MoveTo(ScreenPoint(static_cast<TControl*>(c), 20, 12)));
+             RunFor(300);
+             ASSERT_TRUE(mouse_input::MoveTo(ScreenPoint(static_cast<TControl*>(c), 200, 150)));
+             RunFor(300);
+         }},
+        {"TPopupMenu.OnPopup, a right click on the control it belongs to",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* p = Create<TPanel>(form);
+             p->SetBounds(10, 10, 150, 100);
+             p->SetParent(form);
+             auto* menu = Create<TPopupMenu>(form);
+             auto* item = Create<TMenuItem>(form);
+             item->SetCaption("Desktop 2");
+             menu->Items()->Add(item);
+             p->SetPopupMenu(menu);
+             BindFreer(menu->OnPopup, f);
+             return p;
+         },
+         [](TComponent* c) {
+             std::thread close(CloseMenuIfOpen);
+             const bool clicked = mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 30, 30),
+                                                     mouse_input::Button::Right);
+             PumpFor(1500);
+             close.join();
+             ASSERT_TRUE(clicked);
+         }},
+        {"TForm.OnShow, as the form is shown again",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnShow, f);
+             return form;
+         },
+         [this](TComponent*) {
+             form->Hide();
+             PumpFor(50);
+             form->Show();
+         }},
+        {"TTreeView.OnStartDrag, a drag of a node",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TTreeView* tree = DragTree();
+             BindFreer(tree->OnStartDrag, f);
+             return tree;
+         },
+         [this](TComponent* c) { DragNode(static_cast<TTreeView*>(c)); }},
+        {"TTreeView.OnDragOver, a drag over the nodes",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TTreeView* tree = DragTree();
+             BindFreer(tree->OnDragOver, f);
+             return tree;
+         },
+         [this](TComponent* c) { DragNode(static_cast<TTreeView*>(c)); }},
+        {"TTreeView.OnDragDrop, a drop on an accepting node",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TTreeView* tree = DragTree();
+             tree->OnDragOver = TDragOverEvent(&accepting, &Accepting::Over);
+             BindFreer(tree->OnDragDrop, f);
+             return tree;
+         },
+         [this](TComponent* c) { DragNode(static_cast<TTreeView*>(c)); }},
+        {"TTreeView.OnEndDrag, the end of a drag",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TTreeView* tree = DragTree();
+             tree->OnDragOver = TDragOverEvent(&accepting, &Accepting::Over);
+             BindFreer(tree->OnEndDrag, f);
+             return tree;
+         },
+         [this](TComponent* c) { DragNode(static_cast<TTreeView*>(c)); }},
+        {"TButton.OnClick, Enter in a modal form (the modal form is the sender)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* modal = Create<TForm>(Application);
+             modal->SetBounds(150, 150, 240, 120);
+             auto* ok = Create<TButton>(modal);
+             ok->SetBounds(10, 10, 90, 28);
+             ok->SetDefault(true);
+             ok->SetParent(modal);
+             BindFreer(ok->OnClick, f);
+             modal_ = modal;
+             return modal;
+         },
+         [this](TComponent*) {
+             std::thread press([] {
+                 Sleep(400);
+                 mouse_input::Key(VK_RETURN);
+             });
+             TForm* modal = modal_;
+             modal->ShowModal();
+             press.join();
+         }},
+    };
+}
+
+void FreeingControlsTest::Run(const Row& row, Target target) {
+    Fresh();
+    FreeingTest::Freer f;
+    TComponent* sender = row.build(f);
+    if (HasFatalFailure())
+        return;
+    ShowForm();
+    const HWND formWindow = form->Handle();
+    // A row whose sender is a form frees that form either way.
+    if (sender == form)
+        target = Target::Form;
+    else if (dynamic_cast<TForm*>(sender) != nullptr)
+        target = Target::Sender;
+    freed = target == Target::Form ? static_cast<TComponent*>(form) : sender;
+    f.Arm([this, target, sender] {
+        if (target == Target::Form) {
+            TForm* gone = form;
+            form = nullptr;
+            gone->Free();
+        } else {
+            sender->Free();
+        }
+        freed = nullptr;
+    });
+    gFaults = 0;
+    row.fire(sender);
+    PumpFor(100);
+    EXPECT_EQ(gFaults.load(), 0) << "freed memory was read";
+    EXPECT_GT(f.calls, 0) << "the event never fired";
+    EXPECT_EQ(freed, nullptr) << "the handler did not run its freeing";
+    if (target == Target::Form)
+        EXPECT_FALSE(IsWindow(formWindow));
+    ReleaseCapture();
+}
+
+// One test per row and target: a row that faults stops only its own program run, and the run of
+// one row alone is --gtest_filter=*/N.
+constexpr int kRows = 46;
+
+class EveryEvent : public FreeingControlsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryEvent, ItsHandlerMayFreeTheControlOrItsForm) {
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(static_cast<int>(rows.size()), kRows) << "kRows counts the rows";
+    const Row& row = rows[static_cast<std::size_t>(GetParam() / 2)];
+    const Target target = GetParam() % 2 != 0 ? Target::Form : Target::Sender;
+    SCOPED_TRACE(std::string(row.what) +
+                 (target == Target::Form ? ", freeing the form" : ", freeing the sender"));
+    void* counting = AddVectoredExceptionHandler(1, &CountFault);
+    Run(row, target);
+    RemoveVectoredExceptionHandler(counting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EveryEvent, ::testing::Range(0, 2 * kRows));
+
+} // namespace
