@@ -20,6 +20,8 @@
 
 #include "controls/TkComCtrls_win.h"
 #include "controls/TkExButtons_win.h"
+#include "controls/TkFileEdit_win.h"
+#include "controls/TkToolEdit_win.h"
 #include "controls/TkLinkLabel_win.h"
 #include "framework/controls/Action.h"
 #include "framework/controls/Button_win.h"
@@ -80,6 +82,13 @@ void CloseMenuIfOpen() {
 POINT ScreenPoint(TControl* c, int x, int y) {
     const TPoint s = c->ClientToScreen(Point(x, y));
     return POINT{s.X, s.Y};
+}
+
+// A click with the real mouse on the middle of a combo edit's button.
+void ClickEditButton(TTkCustomComboEdit* e) {
+    TControl* b = e->Button();
+    ASSERT_TRUE(mouse_input::Click(ScreenPoint(b, b->Width() / 2, b->Height() / 2)));
+    PumpFor(300);
 }
 
 class FreeingControlsTest : public ControlsTest {
@@ -761,6 +770,24 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              modal->ShowModal();
              press.join();
          }},
+        {"TTkComboEdit.OnButtonClick, a click on its button",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TTkComboEdit>(form);
+             e->SetBounds(10, 10, 180, 23);
+             e->SetParent(form);
+             BindFreer(e->OnButtonClick, f);
+             return e;
+         },
+         [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
+        {"TTkFilenameEdit.OnBeforeDialog, a click on its button",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TTkFilenameEdit>(form);
+             e->SetBounds(10, 10, 180, 23);
+             e->SetParent(form);
+             BindFreer(e->OnBeforeDialog, f);
+             return e;
+         },
+         [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
     };
 }
 
@@ -801,7 +828,7 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
 
 // One test per row and target: a row that faults stops only its own program run, and the run of
 // one row alone is --gtest_filter=*/N.
-constexpr int kRows = 46;
+constexpr int kRows = 48;
 
 class EveryEvent : public FreeingControlsTest, public ::testing::WithParamInterface<int> {};
 
