@@ -81,6 +81,9 @@ void TControl::BeforeDestruction() {
 }
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    // A notice sent from code (a colour, font or text change told to the children) runs handlers
+    // as a message does: what they free waits for the end of the call.
+    TCallScope call;
     TMessage m{Msg, WParam, LParam, 0};
     WindowProc(m);
     return m.Result;

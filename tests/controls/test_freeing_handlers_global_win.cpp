@@ -5,7 +5,9 @@
 // under a window's paint or a menu loop.
 //
 // A new event of these controls gets its row in Rows() below: what it builds on the form, the
-// event it binds, what the handler frees (the sender or its form) and the messages that fire it.
+// event it binds (the sender it answers is freed in one run, its form in the other) and the
+// messages that fire it; kRows counts the rows (the test checks it). A run of one row alone is
+// --gtest_filter=*/N, N twice the row's index (plus one for its form).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,18 +39,15 @@
 #include "framework/controls/Splitter_win.h"
 #include "framework/controls/ToolBar_win.h"
 #include "framework/controls/TreeView_win.h"
+#include "tests/fixtures/FaultCount_win.h"
+#include "tests/fixtures/FreeingHandler.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
-#include "tests/fixtures/FreeingHandler.h"
 
 namespace {
 
-std::atomic<int> gFaults{0};
-LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
-    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
-        ++gFaults;
-    return EXCEPTION_CONTINUE_SEARCH;
-}
+using fault_count::CountFault;
+using fault_count::gFaults;
 
 // Waits for the process's menu window and picks its first item with the keys, from another
 // thread, as a user would.
@@ -113,6 +112,51 @@ protected:
     }
 
     std::vector<Row> Rows();
+    // A panel on the form: placed at the top left, or aligned.
+    TPanel* Panel(TAlign align) {
+        auto* p = Create<TPanel>(form);
+        if (align == alNone)
+            p->SetBounds(10, 10, 150, 100);
+        p->SetAlign(align);
+        p->SetParent(form);
+        return p;
+    }
+    TEdit* Edit(int top) {
+        auto* e = Create<TEdit>(form);
+        e->SetBounds(10, top, 150, 23);
+        e->SetParent(form);
+        return e;
+    }
+    // A popup menu of one item, both the form's.
+    TPopupMenu* MenuOfOne(TMenuItem*& item) {
+        auto* menu = Create<TPopupMenu>(form);
+        item = Create<TMenuItem>(form);
+        item->SetCaption("Desktop 2");
+        menu->Items()->Add(item);
+        return menu;
+    }
+    // The form made larger, as the user drags its frame.
+    void ResizeForm() {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 460, 340, SWP_NOMOVE | SWP_NOZORDER);
+        PumpFor(100);
+    }
+    // Another form, brought to the front as the user turns to it.
+    TForm* ShowOtherForm() {
+        TForm* other = Create<TForm>(Application);
+        other->SetBounds(200, 200, 200, 100);
+        other->Show();
+        SetForegroundWindow(other->Handle());
+        PumpFor(100);
+        return other;
+    }
+    // A click with the real mouse while another thread watches for the menu it may open.
+    static void ClickWhileAMenuIsWatched(POINT at, mouse_input::Button button, void (*watch)()) {
+        std::thread watcher(watch);
+        const bool clicked = mouse_input::Click(at, button);
+        PumpFor(1500);
+        watcher.join();
+        ASSERT_TRUE(clicked);
+    }
     // A tree of three nodes whose nodes drag (dmAutomatic).
     TTreeView* DragTree() {
         auto* tree = Create<TTreeView>(form);
@@ -203,9 +247,7 @@ void Press(TWinControl* w, UINT down, UINT up, int x, int y) {
 std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
     using FreeingTest::BindFreer;
     const auto edit = [this](FreeingTest::Freer& f, auto bind) -> TComponent* {
-        auto* e = Create<TEdit>(form);
-        e->SetBounds(10, 10, 150, 23);
-        e->SetParent(form);
+        TEdit* e = Edit(10);
         bind(e, f);
         return e;
     };
@@ -251,9 +293,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
         {"TEdit.OnEnter, as the edit takes the focus",
          [=](FreeingTest::Freer& f) {
              // Another edit holds the focus first, as the form shows.
-             auto* first = Create<TEdit>(form);
-             first->SetBounds(10, 40, 150, 23);
-             first->SetParent(form);
+             Edit(40);
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) {
                  e->AutoSelect = true;
                  BindFreer(e->OnEnter, g);
@@ -262,9 +302,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [](TComponent* c) { ::SetFocus(static_cast<TWinControl*>(c)->Handle()); }},
         {"TPanel.OnDblClick, a double click",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
+             auto* p = Panel(alNone);
              BindFreer(p->OnDblClick, f);
              return p;
          },
@@ -328,10 +366,8 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              auto* bar = Create<TToolBar>(form);
              bar->SetBounds(0, 0, 400, 36);
              bar->SetButtonSize(31, 31);
-             auto* menu = Create<TPopupMenu>(form);
-             auto* item = Create<TMenuItem>(form);
-             item->SetCaption("Desktop 1");
-             menu->Items()->Add(item);
+             TMenuItem* item = nullptr;
+             TPopupMenu* menu = MenuOfOne(item);
              BindFreer(item->OnClick, f);
              auto* b = Create<TToolButton>(form);
              b->SetStyle(tbsDropDown);
@@ -343,11 +379,8 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [](TComponent* c) {
              auto* bar = static_cast<TToolBar*>(c);
              const RECT r = bar->ButtonRect(bar->Buttons(0));
-             std::thread pick(PickFirstItemWhenOpen);
-             const bool clicked = mouse_input::Click(ScreenPoint(bar, r.right - 4, (r.top + r.bottom) / 2));
-             PumpFor(1500);
-             pick.join();
-             ASSERT_TRUE(clicked);
+             ClickWhileAMenuIsWatched(ScreenPoint(bar, r.right - 4, (r.top + r.bottom) / 2),
+                                      mouse_input::Button::Left, PickFirstItemWhenOpen);
          }},
         {"TForm.OnActivate, as the user comes back to the form",
          [this](FreeingTest::Freer& f) -> TComponent* {
@@ -355,20 +388,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              return form;
          },
          [this](TComponent*) {
-             TForm* other = Create<TForm>(Application);
-             other->SetBounds(200, 200, 200, 100);
-             other->Show();
-             SetForegroundWindow(other->Handle());
-             PumpFor(100);
+             TForm* other = ShowOtherForm();
              SetForegroundWindow(form->Handle());
              PumpFor(100);
              other->Free();
          }},
         {"TAction.OnUpdate, as its shortcut is pressed",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TEdit>(form);
-             e->SetBounds(10, 10, 150, 23);
-             e->SetParent(form);
+             auto* e = Edit(10);
              auto* list = Create<TActionList>(form);
              auto* action = Create<TAction>(form);
              action->SetShortCut(ShortCut('R', {ssCtrl}));
@@ -408,18 +435,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TPanel.OnMouseDown, a press",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
+             auto* p = Panel(alNone);
              BindFreer(p->OnMouseDown, f);
              return p;
          },
          [](TComponent* c) { Press(static_cast<TWinControl*>(c), WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
         {"TPanel.OnMouseMove, a move",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
+             auto* p = Panel(alNone);
              BindFreer(p->OnMouseMove, f);
              return p;
          },
@@ -428,18 +451,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TPanel.OnMouseUp, a release",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
+             auto* p = Panel(alNone);
              BindFreer(p->OnMouseUp, f);
              return p;
          },
          [](TComponent* c) { Press(static_cast<TWinControl*>(c), WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
         {"TPanel.OnContextPopup, a right click",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
+             auto* p = Panel(alNone);
              BindFreer(p->OnContextPopup, f);
              return p;
          },
@@ -450,57 +469,35 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TMenuItem.OnClick, picked from a control's popup menu",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
-             auto* menu = Create<TPopupMenu>(form);
-             auto* item = Create<TMenuItem>(form);
-             item->SetCaption("Desktop 2");
-             menu->Items()->Add(item);
+             auto* p = Panel(alNone);
+             TMenuItem* item = nullptr;
+             TPopupMenu* menu = MenuOfOne(item);
              p->SetPopupMenu(menu);
              BindFreer(item->OnClick, f);
              return p;
          },
          [](TComponent* c) {
-             std::thread pick(PickFirstItemWhenOpen);
-             const bool clicked = mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 30, 30),
-                                                     mouse_input::Button::Right);
-             PumpFor(1500);
-             pick.join();
-             ASSERT_TRUE(clicked);
+             ClickWhileAMenuIsWatched(ScreenPoint(static_cast<TControl*>(c), 30, 30),
+                                      mouse_input::Button::Right, PickFirstItemWhenOpen);
          }},
         {"TPanel.OnResize, as the user's resizing of the form realigns it",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetAlign(alClient);
-             p->SetParent(form);
+             auto* p = Panel(alClient);
              BindFreer(p->OnResize, f);
              return p;
          },
-         [this](TComponent*) {
-             SetWindowPos(form->Handle(), nullptr, 0, 0, 460, 340, SWP_NOMOVE | SWP_NOZORDER);
-             PumpFor(100);
-         }},
+         [this](TComponent*) { ResizeForm(); }},
         {"TPanel.OnCanResize, as the user's resizing of the form realigns it",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetAlign(alClient);
-             p->SetParent(form);
+             auto* p = Panel(alClient);
              BindFreer(p->OnCanResize, f);
              return p;
          },
-         [this](TComponent*) {
-             SetWindowPos(form->Handle(), nullptr, 0, 0, 460, 340, SWP_NOMOVE | SWP_NOZORDER);
-             PumpFor(100);
-         }},
+         [this](TComponent*) { ResizeForm(); }},
         {"TEdit.OnExit, as the focus moves on",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TEdit>(form);
-             e->SetBounds(10, 10, 150, 23);
-             e->SetParent(form);
-             auto* next = Create<TEdit>(form);
-             next->SetBounds(10, 40, 150, 23);
-             next->SetParent(form);
+             auto* e = Edit(10);
+             Edit(40);
              BindFreer(e->OnExit, f);
              return e;
          },
@@ -605,11 +602,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              return form;
          },
          [this](TComponent*) {
-             TForm* other = Create<TForm>(Application);
-             other->SetBounds(200, 200, 200, 100);
-             other->Show();
-             SetForegroundWindow(other->Handle());
-             PumpFor(100);
+             TForm* other = ShowOtherForm();
              other->Free();
          }},
         {"TForm.OnCloseQuery, the system's close",
@@ -632,18 +625,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](TComponent*) { SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"TForm.OnShortCut, a chord pressed in the form",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TEdit>(form);
-             e->SetBounds(10, 10, 150, 23);
-             e->SetParent(form);
+             auto* e = Edit(10);
              BindFreer(form->OnShortCut, f);
              return form;
          },
          [](TComponent*) { PressCtrl('K'); }},
         {"TAction.OnExecute, as its shortcut is pressed",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TEdit>(form);
-             e->SetBounds(10, 10, 150, 23);
-             e->SetParent(form);
+             auto* e = Edit(10);
              auto* list = Create<TActionList>(form);
              auto* action = Create<TAction>(form);
              action->SetShortCut(ShortCut('R', {ssCtrl}));
@@ -690,24 +679,16 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TPopupMenu.OnPopup, a right click on the control it belongs to",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Create<TPanel>(form);
-             p->SetBounds(10, 10, 150, 100);
-             p->SetParent(form);
-             auto* menu = Create<TPopupMenu>(form);
-             auto* item = Create<TMenuItem>(form);
-             item->SetCaption("Desktop 2");
-             menu->Items()->Add(item);
+             auto* p = Panel(alNone);
+             TMenuItem* item = nullptr;
+             TPopupMenu* menu = MenuOfOne(item);
              p->SetPopupMenu(menu);
              BindFreer(menu->OnPopup, f);
              return p;
          },
          [](TComponent* c) {
-             std::thread close(CloseMenuIfOpen);
-             const bool clicked = mouse_input::Click(ScreenPoint(static_cast<TControl*>(c), 30, 30),
-                                                     mouse_input::Button::Right);
-             PumpFor(1500);
-             close.join();
-             ASSERT_TRUE(clicked);
+             ClickWhileAMenuIsWatched(ScreenPoint(static_cast<TControl*>(c), 30, 30),
+                                      mouse_input::Button::Right, CloseMenuIfOpen);
          }},
         {"TForm.OnShow, as the form is shown again",
          [this](FreeingTest::Freer& f) -> TComponent* {
@@ -788,6 +769,27 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              return e;
          },
          [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
+        {"TTkExSpeedButton.OnParentColorChange, as its form's colour changes",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TTkExSpeedButton>(form);
+             b->SetBounds(10, 10, 60, 24);
+             b->SetParent(form);
+             auto* later = Create<TTkExSpeedButton>(form);
+             later->SetBounds(80, 10, 60, 24);
+             later->SetParent(form);
+             BindFreer(b->OnParentColorChange, f);
+             return b;
+         },
+         [this](TComponent*) { form->SetColor(clSilver); }},
+        {"TForm.OnDestroy, freeing the form again as it is freed",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(form->OnDestroy, f);
+             return form;
+         },
+         [this](TComponent*) {
+             TForm* freeing = form;
+             freeing->Free();
+         }},
     };
 }
 
@@ -828,7 +830,7 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
 
 // One test per row and target: a row that faults stops only its own program run, and the run of
 // one row alone is --gtest_filter=*/N.
-constexpr int kRows = 48;
+constexpr int kRows = 50;
 
 class EveryEvent : public FreeingControlsTest, public ::testing::WithParamInterface<int> {};
 

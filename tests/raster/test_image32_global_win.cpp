@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/FaultCount_win.h"
 #include "tests/fixtures/FreeingHandler.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/Picture_win.h"
@@ -554,14 +555,8 @@ public:
     void EndLoading() { Loaded(); }
 };
 
-// The access violations anywhere in the program while counted: Wine swallows one raised under a
-// window's paint, and a read of freed (filled) memory there would go unseen.
-std::atomic<int> gFaults{0};
-LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
-    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
-        ++gFaults;
-    return EXCEPTION_CONTINUE_SEARCH;
-}
+using fault_count::CountFault;
+using fault_count::gFaults;
 
 // Every event of the paint box and the image control (and the layer and bitmap events a paint
 // runs), with a handler that frees the control: the operation that fired it touches nothing of
