@@ -5,7 +5,6 @@
 
 #include "band/BandFactory_win.h"
 #include "framework/gui/Application_win.h"
-#include "raster/Image32_win.h"
 #include "raster/ThemeNexus_win.h"
 
 namespace {
@@ -39,7 +38,6 @@ STDAPI DllCanUnloadNow() {
         // library go before the module does, so no window or window class of an unloaded
         // module is left behind.
         if (hr == S_OK) {
-            FreeImageOrphans();
             FreeThemeNexus();
             if (IsStarted())
                 Shutdown();

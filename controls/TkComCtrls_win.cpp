@@ -225,8 +225,9 @@ void TTkPageControl::WndProc(TMessage& Message) {
             if (page >= 0 && page != ActivePageIndex() && CanChange()) {
                 TAliveScope alive(AliveSlot());
                 ShowPage(Pages(page));
-                if (!alive.Dead())
-                    Change();
+                if (alive.Dead())
+                    return;
+                Change();
                 if (alive.Dead())
                     return;
             }

@@ -231,9 +231,8 @@ void TBitmap32::AssignFromClipboard(TClipboard* clipboard) {
 }
 
 void TBitmap32::CopyToBitmap(TBitmap* dest) {
-    // The destination's size change runs its handlers, which may free either bitmap: they go when
-    // the call ends.
-    TCallScope call;
+    // The destination's changes run its handlers, which may free either bitmap: they go when
+    // AssignTo's call ends.
     dest->SetHandleType(bmDIB);
     dest->SetPixelFormat(pf32bit);
     if (font_ != nullptr)

@@ -5,34 +5,12 @@
 #include "framework/core/AliveScope.h"
 #include "framework/graphics/Canvas_win.h"
 #include "framework/gui/Screen_win.h"
-#include "raster/ImageOrphans_win.h"
 #include "raster/RasterTypes.h"
 #include "raster/Resamplers.h"
-
-// Runs a handler that may free the control; a scope around one of the bitmap's notifications
-// says so, and the bitmap then outlives the image until the notification has returned.
-class TImageAliveScope : public TAliveScope {
-public:
-    explicit TImageAliveScope(TCustomImage32* image, bool bitmapNotification = false) noexcept
-        : TAliveScope(image->AliveSlot()), notification_(bitmapNotification) {
-        if (notification_)
-            image_orphans::NotificationStarted();
-    }
-    ~TImageAliveScope() {
-        if (notification_)
-            image_orphans::NotificationEnded();
-    }
-    TImageAliveScope(const TImageAliveScope&) = delete;
-    TImageAliveScope& operator=(const TImageAliveScope&) = delete;
-
-private:
-    bool notification_;
-};
 
 TCustomImage32::TCustomImage32(TComponent* AOwner) : TCustomPaintBox32(AOwner) {
     ControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents,
                                  csOpaque,          csDoubleClicks, csReplicatable};
-    image_orphans::FreeWaiting();
     bitmap_ = new TBitmap32();
     bitmap_->OnResize = TNotifyEvent(this, &TCustomImage32::HandleBitmapResize);
     layers_ = new TLayerCollection(this);
@@ -48,8 +26,8 @@ TCustomImage32::TCustomImage32(TComponent* AOwner) : TCustomPaintBox32(AOwner) {
 }
 
 TCustomImage32::~TCustomImage32() {
-    // Freed from inside a handler: a bitmap notification may still be running on the bitmap.
-    const bool insideHandler = AliveSlot().InHandler();
+    // Freed from inside a handler, a bitmap notification may still run on the bitmap: its Free
+    // waits for the end of that call.
     BeginUpdate();
     delete paintStages_;
     paintStages_ = nullptr;
@@ -59,12 +37,8 @@ TCustomImage32::~TCustomImage32() {
     bitmap_->OnResize = nullptr;
     bitmap_->OnChange = nullptr;
     bitmap_->OnAreaChanged = nullptr;
-    if (insideHandler && image_orphans::NotificationRunning())
-        image_orphans::Adopt(bitmap_);
-    else
-        bitmap_->Free();
+    bitmap_->Free();
     bitmap_ = nullptr;
-    image_orphans::FreeWaiting();
 }
 
 void TCustomImage32::InitDefaultStages() {
@@ -85,7 +59,7 @@ void TCustomImage32::InitDefaultStages() {
 void TCustomImage32::SetRepaintMode(TRepaintMode Value) {
     {
         // Switching the optimizer on paints the layers, whose handlers may free the control.
-        TImageAliveScope alive(this);
+        TAliveScope alive(AliveSlot());
         TCustomPaintBox32::SetRepaintMode(Value);
         if (alive.Dead())
             return;
@@ -126,7 +100,7 @@ void TCustomImage32::BitmapChanged(const TRect&) {
 }
 
 void TCustomImage32::HandleBitmapChange(TObject*) {
-    TImageAliveScope alive(this, true);
+    TAliveScope alive(AliveSlot());
     // The reset paints the layers, whose handlers may free the control.
     RepaintOptimizer()->Reset();
     if (!alive.Dead())
@@ -134,7 +108,7 @@ void TCustomImage32::HandleBitmapChange(TObject*) {
 }
 
 void TCustomImage32::HandleBitmapResize(TObject*) {
-    TImageAliveScope alive(this, true);
+    TAliveScope alive(AliveSlot());
     BitmapResized();
 }
 
@@ -162,7 +136,7 @@ template <class F> void TCustomImage32::ForEachControlArea(const TRect& Area, F&
 void TCustomImage32::HandleBitmapAreaDirect(TObject* Sender, const TRect& Area, std::uint32_t) {
     if (Sender != bitmap_)
         return;
-    TImageAliveScope alive(this, true);
+    TAliveScope alive(AliveSlot());
     ForEachControlArea(Area, [&](const TRect& r) { InvalidRects()->Add(r); });
     if (updateCount_ != 0)
         return;
@@ -180,7 +154,7 @@ void TCustomImage32::HandleBitmapAreaForOptimizer(TObject* Sender, const TRect& 
                                                   std::uint32_t) {
     if (Sender != bitmap_)
         return;
-    TImageAliveScope alive(this, true);
+    TAliveScope alive(AliveSlot());
     ForEachControlArea(
         Area, [&](const TRect& r) { RepaintOptimizer()->AreaUpdateHandler(this, r, LOB_VISIBLE); });
     BitmapChanged(Area);
@@ -215,7 +189,7 @@ void TCustomImage32::DoScaleChange() {
 
 bool TCustomImage32::InvalidateCache() {
     if (RepaintOptimizer()->Enabled()) {
-        TImageAliveScope alive(this);
+        TAliveScope alive(AliveSlot());
         RepaintOptimizer()->Reset();
         if (alive.Dead())
             return false;
@@ -286,7 +260,7 @@ void TCustomImage32::SetScaleValue(float Value) {
         return;
     scale_ = scaleY_ = Value;
     {
-        TImageAliveScope alive(this);
+        TAliveScope alive(AliveSlot());
         DoScaleChange();
         if (alive.Dead())
             return;
@@ -330,7 +304,7 @@ TSize TCustomImage32::AutoSizeExtent() const {
 }
 
 void TCustomImage32::BitmapResized() {
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     if (AutoSize()) {
         const TSize size = AutoSizeExtent();
         // The new bounds reach the resize handlers, which may free the control.
@@ -350,7 +324,7 @@ void TCustomImage32::BitmapResized() {
 
 bool TCustomImage32::InvalidRectsAvailable() {
     // The optimizer paints the layers it looks at, and their handlers may free the control.
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     DoPrepareInvalidRects();
     return !alive.Dead() && InvalidRects()->Count() > 0;
 }
@@ -392,7 +366,7 @@ void TCustomImage32::DoPaintBuffer() {
     TBitmap32* buffer = Buffer();
     // A paint-stage handler (or a layer's paint handler) may free the control, its buffer with
     // it: the paint then stops where it is and touches nothing of either.
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     buffer->BeginUpdate();
     try {
         const TRect viewport = GetViewportRect();
@@ -427,7 +401,7 @@ void TCustomImage32::DoPaintBuffer() {
 
 void TCustomImage32::DoPaintGDIOverlay() {
     // A layer's drawing may free the control (and its layers with it): the overlay stops there.
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     for (int i = 0; i < layers_->Count(); ++i) {
         TCustomLayer* layer = layers_->Items(i);
         if ((layer->LayerOptions() & LOB_GDI_OVERLAY) != 0)
@@ -475,7 +449,7 @@ void TCustomImage32::ExecDrawBitmap(TBitmap32* Dest, int) {
     // bitmap: the drawing stops, and only a bitmap still there is unlocked.
     TBitmap32* bitmap = bitmap_;
     TAliveScope bitmapAlive(bitmap->AliveSlot());
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     const auto gone = [&] { return alive.Dead() || bitmapAlive.Dead(); };
     bitmap->Lock();
     try {
@@ -499,7 +473,7 @@ void TCustomImage32::ExecDrawBitmap(TBitmap32* Dest, int) {
 
 void TCustomImage32::ExecDrawLayers(TBitmap32* Dest, int StageNum) {
     const std::uint32_t mask = paintStages_->Items(StageNum).Parameter;
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     for (int i = 0; i < layers_->Count(); ++i) {
         TCustomLayer* layer = layers_->Items(i);
         if ((layer->LayerOptions() & mask) != 0)
@@ -535,7 +509,7 @@ void TCustomImage32::PaintOnto(TBitmap32* Dest, const TRect& DestRect) {
             : TransformFor(DestRect, bitmap_->Width(), bitmap_->Height(), bitmap_->Empty());
     cacheValid_ = true;
     // A stage's handler may free the control: the painting stops, and nothing of it is restored.
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     try {
         for (int i = 0; i < paintStages_->Count(); ++i) {
             if (paintStages_->Items(i).AtRunTime)
@@ -555,11 +529,10 @@ void TCustomImage32::PaintOnto(TBitmap32* Dest, const TRect& DestRect) {
 }
 
 void TCustomImage32::SetupBitmap(bool DoClear, TColor32 ClearColor) {
-    // A resize handler may free the control: its bitmap then waits as an orphan until the
-    // notification has returned, so the update opened on it is still closed, and nothing of the
-    // control is read after.
+    // A resize handler may free the control: its bitmap then waits for the end of this call, so
+    // the update opened on it is still closed, and nothing of the control is read after.
     TBitmap32* bitmap = bitmap_;
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     bitmap->BeginUpdate();
     try {
         const TRect v = GetViewportRect();
@@ -579,7 +552,7 @@ void TCustomImage32::SetupBitmap(bool DoClear, TColor32 ClearColor) {
 // A layer's mouse handler may free the control (a click on a layer that closes what holds it):
 // then nothing of it, its layers included, is touched again.
 void TCustomImage32::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     TCustomPaintBox32::MouseDown(Button, Shift, X, Y);
     if (alive.Dead())
         return;
@@ -597,7 +570,7 @@ void TCustomImage32::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TCustomImage32::MouseMove(TShiftState Shift, int X, int Y) {
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     TCustomPaintBox32::MouseMove(Shift, X, Y);
     if (alive.Dead())
         return;
@@ -608,7 +581,7 @@ void TCustomImage32::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TCustomImage32::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TImageAliveScope alive(this);
+    TAliveScope alive(AliveSlot());
     TCustomLayer* layer = layers_->MouseEvents() ? layers_->MouseUp(Button, Shift, X, Y) : nullptr;
     if (alive.Dead())
         return;

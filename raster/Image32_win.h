@@ -128,14 +128,7 @@ private:
     TRect cachedBitmapRect_{};
     TImageTransform cachedTransform_{};
     bool cacheValid_ = false;
-    // Opens on the control's alive slot.
-    friend class TImageAliveScope;
 };
-
-// Frees now the bitmaps of image controls freed inside their bitmap's notification (which
-// otherwise go at the thread's next message), unless a notification still runs. A library calls
-// it before it may be unloaded.
-void FreeImageOrphans() noexcept;
 
 // The image control as forms hold it.
 class TImage32 : public TCustomImage32 {

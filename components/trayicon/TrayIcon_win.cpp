@@ -1,7 +1,5 @@
 #include "components/trayicon/TrayIcon_win.h"
 
-#include <memory>
-
 #include "components/trayicon/QxUtils_win.h"
 #include "components/trayicon/TrayText.h"
 #include "framework/controls/PopupMenu_win.h"
@@ -43,7 +41,6 @@ TShiftState KeyboardShift() {
 } // namespace
 
 TQxTrayIcon::TQxTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
-    life_ = std::make_shared<bool>(true);
     icon_ = new TIcon();
     icons_ = new TIconList();
     try {
@@ -74,9 +71,6 @@ void TQxTrayIcon::Teardown() noexcept {
     if (tornDown_)
         return;
     tornDown_ = true;
-    // Freed inside a call of the library, the object itself stays until that call ends: the code
-    // after a handler learns of the end here, not from the destructor.
-    *life_ = false;
     TComponent::Destroying();
     enabled_ = false;
     icons_->OnChange = nullptr;
@@ -280,20 +274,20 @@ bool TQxTrayIcon::ShowPopup(int X, int Y) {
             form->CancelFormModes();
     }
     // The menu closes on a click elsewhere only when its owner is in front.
-    const std::shared_ptr<bool> life = life_;
+    TAliveScope alive(AliveSlot());
     BringWindowToFront(window_, false);
     if (Application != nullptr)
         Application->ProcessMessages();
-    if (!*life || popupMenu_ == nullptr)
+    if (alive.Dead() || popupMenu_ == nullptr)
         return false;
     try {
         popupMenu_->Popup(X, Y);
     } catch (...) {
-        if (*life)
+        if (!alive.Dead())
             BringWindowToFront(window_, false);
         throw;
     }
-    if (*life)
+    if (!alive.Dead())
         BringWindowToFront(window_, false);
     return true;
 }
@@ -317,10 +311,10 @@ bool TQxTrayIcon::ClickDefaultItem() {
 
 void TQxTrayIcon::Click(TMouseButton Button, TShiftState Shift, int X, int Y) {
     // The popup pumps messages; one of them may free this component.
-    const std::shared_ptr<bool> life = life_;
+    TAliveScope alive(AliveSlot());
     if (Button == mbRight && ShowPopup(X, Y))
         return;
-    if (!*life)
+    if (alive.Dead())
         return;
     if (OnClick)
         OnClick(this, Button, Shift, X, Y);
@@ -352,9 +346,9 @@ void TQxTrayIcon::HandleCallback(std::uint32_t mouseMessage) {
     const std::vector<TTrayOp> ops = DecodeTrayCallback(mouseMessage, KeyboardShift(), clickFlags_);
     // A handler may free the component (or a nested callback in the menu's
     // loop may): stop as soon as it is gone.
-    const std::shared_ptr<bool> life = life_;
+    TAliveScope alive(AliveSlot());
     for (const TTrayOp& op : ops) {
-        if (!*life)
+        if (alive.Dead())
             return;
         switch (op.Kind) {
         case TTrayOpKind::SetClickFlag:
@@ -384,11 +378,11 @@ void TQxTrayIcon::NotifyWndProc(TMessage& Message) {
     // The utility window has no control layer: the callback number arrives
     // here untouched, and nothing here trusts it beyond the decoder's table.
     if (Message.Msg == kTrayCallbackMessage && enabled_) {
-        const std::shared_ptr<bool> life = life_;
+        TAliveScope alive(AliveSlot());
         try {
             HandleCallback(static_cast<std::uint32_t>(Message.LParam));
         } catch (...) {
-            ReportException(*life ? this : nullptr);
+            ReportException(!alive.Dead() ? this : nullptr);
         }
         Message.Result = 0;
         return;

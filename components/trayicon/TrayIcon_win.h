@@ -5,7 +5,6 @@
 #include <shellapi.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "components/iconlist/IconList_win.h"
@@ -140,6 +139,4 @@ private:
     std::string hint_;
     TPopupMenuBase* popupMenu_ = nullptr;
     bool tornDown_ = false;
-    // False once the component is gone; callbacks and the popup hold a copy.
-    std::shared_ptr<bool> life_;
 };

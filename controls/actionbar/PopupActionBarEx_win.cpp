@@ -11,8 +11,9 @@ TCustomPopupActionBarEx::TCustomPopupActionBarEx(TComponent* AOwner) : TPopupMen
 
 void TCustomPopupActionBarEx::BeforeDestruction() {
     if (showing_.has_value()) {
-        // Inside our own loop: leave the owner now (it may be going), close
-        // the popup, and let Popup finish the destruction.
+        // Inside our own loop: leave the owner now (it may be going) and close
+        // the popup; the rest of the end runs as the loop returns, and the
+        // object goes when Popup's call ends.
         freeRequested_ = true;
         if (TComponent* owner = Owner())
             owner->RemoveComponent(this);
@@ -21,14 +22,6 @@ void TCustomPopupActionBarEx::BeforeDestruction() {
         return;
     }
     TPopupMenu::BeforeDestruction();
-}
-
-void TCustomPopupActionBarEx::operator delete(TCustomPopupActionBarEx* Menu,
-                                              std::destroying_delete_t) {
-    if (Menu->showing_.has_value() && Menu->freeRequested_)
-        return;
-    Menu->~TCustomPopupActionBarEx();
-    ::operator delete(Menu);
 }
 
 void TCustomPopupActionBarEx::SetActionManager(TCustomActionManager* Value) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <new>
 #include <optional>
 
 #include "controls/actionbar/MenuClientBuilder.h"
@@ -25,8 +24,6 @@ class TCustomPopupActionBarEx : public TPopupMenu {
 public:
     explicit TCustomPopupActionBarEx(TComponent* AOwner);
     void BeforeDestruction() override;
-    // Destruction waits for the end of a Popup that is running.
-    void operator delete(TCustomPopupActionBarEx* Menu, std::destroying_delete_t);
 
     // Whose style the popup takes; it becomes nullptr when that goes.
     TCustomActionManager* ActionManager() const noexcept { return actionManager_; }

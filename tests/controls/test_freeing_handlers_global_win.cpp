@@ -121,6 +121,12 @@ protected:
         p->SetParent(form);
         return p;
     }
+    template <class B> B* SpeedButton(int left) {
+        auto* b = Create<B>(form);
+        b->SetBounds(left, 10, 60, 24);
+        b->SetParent(form);
+        return b;
+    }
     TEdit* Edit(int top) {
         auto* e = Create<TEdit>(form);
         e->SetBounds(10, top, 150, 23);
@@ -313,18 +319,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TSpeedButton.OnMouseUp, a click",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TSpeedButton>(form);
-             b->SetBounds(10, 10, 60, 24);
-             b->SetParent(form);
+             auto* b = SpeedButton<TSpeedButton>(10);
              BindFreer(b->OnMouseUp, f);
              return b;
          },
          [this](TComponent*) { Press(form, WM_LBUTTONDOWN, WM_LBUTTONUP, 20, 20); }},
         {"TSpeedButton.OnMouseUp, a right click on the window-less button",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TSpeedButton>(form);
-             b->SetBounds(10, 10, 60, 24);
-             b->SetParent(form);
+             auto* b = SpeedButton<TSpeedButton>(10);
              BindFreer(b->OnMouseUp, f);
              return b;
          },
@@ -653,9 +655,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](TComponent*) { Press(form, WM_LBUTTONDOWN, WM_LBUTTONUP, 16, 16); }},
         {"TTkExSpeedButton.OnMouseEnter, as the mouse comes over it",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TTkExSpeedButton>(form);
-             b->SetBounds(10, 10, 60, 24);
-             b->SetParent(form);
+             auto* b = SpeedButton<TTkExSpeedButton>(10);
              BindFreer(b->OnMouseEnter, f);
              return b;
          },
@@ -665,9 +665,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TTkExSpeedButton.OnMouseLeave, as the mouse leaves it",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TTkExSpeedButton>(form);
-             b->SetBounds(10, 10, 60, 24);
-             b->SetParent(form);
+             auto* b = SpeedButton<TTkExSpeedButton>(10);
              BindFreer(b->OnMouseLeave, f);
              return b;
          },
@@ -771,12 +769,8 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
         {"TTkExSpeedButton.OnParentColorChange, as its form's colour changes",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TTkExSpeedButton>(form);
-             b->SetBounds(10, 10, 60, 24);
-             b->SetParent(form);
-             auto* later = Create<TTkExSpeedButton>(form);
-             later->SetBounds(80, 10, 60, 24);
-             later->SetParent(form);
+             auto* b = SpeedButton<TTkExSpeedButton>(10);
+             SpeedButton<TTkExSpeedButton>(80);
              BindFreer(b->OnParentColorChange, f);
              return b;
          },

@@ -318,7 +318,7 @@ TEST_F(Image32Test, AHandlerThatFreesTheControlIsTheLastToTouchIt) {
     image->OnBitmapResize = TNotifyEvent(&f, &Freeing::Free);
     image->Bitmap()->SetSize(5, 5);
     EXPECT_EQ(f.image, nullptr);
-    image = Create<TImage32>(form); // frees the orphaned bitmap
+    image = Create<TImage32>(form);
     f.image = image;
     image->SetParent(form);
     image->OnChange = TNotifyEvent(&f, &Freeing::Free);
@@ -496,13 +496,11 @@ TEST_F(Image32Test, TheBitmapOfAControlFreedInItsNotificationGoesWhenTheCallRetu
     // Its bitmap's pixels and its buffer's.
     EXPECT_EQ(TDibStorage::LiveDibs(), before - 2) << "the freed control's pixels went";
     PumpFor(100);
-    FreeImageOrphans();
     EXPECT_EQ(TDibStorage::LiveDibs(), before - 2);
 }
 
 // A handler that frees the control and then runs the thread's messages (or a modal loop) inside
-// the notification: the loop returns, and the bitmap goes once the notification has returned
-// (before, the sweep posted itself again while the notification ran, and the loop never ended).
+// the notification: the loop returns, and the bitmap goes once the notification has returned.
 struct FreeingThenPumping : Freeing {
     void FreeAndPump(TObject*) {
         Free(nullptr);
