@@ -293,8 +293,14 @@ TFileProbe TTkFilenameEdit::Probe() const {
 void TTkFilenameEdit::SetDialogKind(TFileDialogKind Value) {
     if (Value == dialogKind_)
         return;
+    TOpenDialog* old = dialog_;
+    ReplaceDialog(Value);
+    old->Free();
+}
+
+TOpenDialog* TTkFilenameEdit::ReplaceDialog(TFileDialogKind Kind) {
     TOpenDialog* fresh = nullptr;
-    switch (Value) {
+    switch (Kind) {
     case dkOpen:
         fresh = Create<TOpenDialog>(this);
         break;
@@ -318,10 +324,18 @@ void TTkFilenameEdit::SetDialogKind(TFileDialogKind Value) {
     fresh->Files()->Assign(dialog_->Files());
     fresh->Options = dialog_->Options;
     fresh->Title = dialog_->Title;
-    TOpenDialog* old = dialog_;
     dialog_ = fresh;
-    dialogKind_ = Value;
-    old->Free();
+    dialogKind_ = Kind;
+    return fresh;
+}
+
+void TTkFilenameEdit::Notification(TComponent* AComponent, TOperation Operation) {
+    TTkFileDirEdit::Notification(AComponent, Operation);
+    // Someone freed the edit's dialog (a handler of a browse may): the edit keeps one of the
+    // same kind and settings, read from the going one while it still stands, so that it never
+    // holds a freed dialog. A browse under way stops (its host sees the dialog go).
+    if (Operation == opRemove && AComponent == dialog_ && !Going())
+        ReplaceDialog(dialogKind_);
 }
 
 bool TTkFilenameEdit::IsFilterStored() const {
@@ -377,19 +391,20 @@ void TTkFilenameEdit::ClearNames() {
 // The edit and its dialog as the dialog run sees them.
 class TTkFilenameEdit::TDialogHost : public TFileDialogHost {
 public:
-    explicit TDialogHost(TTkFilenameEdit* Edit) : edit_(Edit), alive_(Edit->AliveSlot()) {}
+    explicit TDialogHost(TTkFilenameEdit* Edit)
+        : edit_(Edit), alive_(Edit->AliveSlot()), dialog_(Edit->dialog_->AliveSlot()) {}
     std::string UnquotedText() override { return UnquoteFileName(edit_->Text(), edit_->Probe()); }
     bool BeforeDialog(std::string& name, bool& action) override {
         if (edit_->OnBeforeDialog)
             edit_->OnBeforeDialog(edit_, name, action);
-        return !alive_.Dead();
+        return !alive_.Dead() && !dialog_.Dead();
     }
     bool AfterDialog(std::string& name, bool& action) override {
         if (alive_.Dead())
             return false;
         if (edit_->OnAfterDialog)
             edit_->OnAfterDialog(edit_, name, action);
-        return !alive_.Dead();
+        return !alive_.Dead() && !dialog_.Dead();
     }
     bool DirectoryExists(const std::string& name) override { return ::DirectoryExists(name); }
     void SetInitialDir(const std::string& dir) override { edit_->dialog_->InitialDir = dir; }
@@ -412,6 +427,8 @@ public:
 private:
     TTkFilenameEdit* edit_;
     TAliveScope alive_;
+    // The dialog the browse runs: one freed under it ends the browse.
+    TAliveScope dialog_;
 };
 
 void TTkFilenameEdit::PopupDropDown(bool DisableEdit) {

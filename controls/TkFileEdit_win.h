@@ -128,9 +128,14 @@ protected:
     bool TakeDroppedName(const std::string& Name) override;
     void ClearNames() override;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     class TDialogHost;
     TFileProbe Probe() const;
+    // A dialog of the kind with the current one's settings, which becomes the edit's.
+    TOpenDialog* ReplaceDialog(TFileDialogKind Kind);
     TOpenDialog* dialog_ = nullptr;
     TFileDialogKind dialogKind_ = dkOpen;
     TTkAutoCompleteFileOptions fileOptions_{acfFileSystem};

@@ -69,12 +69,18 @@ void TTkCustomLinkLabel::SetLines(TStrings* Value) {
 void TTkCustomLinkLabel::SetText(const std::string& Value) {
     if (Value == Caption())
         return;
+    // The parse asks OnDynamicTagInit for the dynamic parts, and the new tree, the font and the
+    // text are stored after it: what that handler frees waits for the end of this call, also when
+    // the caption is set from code outside the library's calls, and a label it freed stops here.
+    TAliveScope alive(AliveSlot());
     lines_->Clear();
     lines_->Add(Value);
     activeLink_ = nullptr;
     tree_.reset();
     parser_->ResetTagCounters();
     tree_ = parser_->ParseCaption(Value);
+    if (alive.Dead())
+        return;
     TakeFontIntoRoot();
     // Stores the caption and repaints (the text-changed notification).
     TTkGraphicControl::SetText(Value);
@@ -108,7 +114,8 @@ void TTkCustomLinkLabel::NotifyLinkClick(int LinkNumber, const std::string& Link
 }
 
 void TTkCustomLinkLabel::NotifyDynamicTagInit(std::string& Source, int Number) {
-    if (OnDynamicTagInit)
+    // The parse goes on over the caption's later parts after a handler freed the label.
+    if (OnDynamicTagInit && !Going())
         OnDynamicTagInit(this, Source, Number);
 }
 

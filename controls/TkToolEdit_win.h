@@ -199,10 +199,10 @@ protected:
     virtual void ApplyTextMargins();
 
     TComboFrameLook FrameLook() const;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class TTkEditButton; // closes the popup from its press
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // The button: its width, image and click
     void ButtonClicked(TObject*) { DoButtonAction(); }

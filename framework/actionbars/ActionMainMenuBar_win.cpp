@@ -32,7 +32,7 @@ void TActionMainMenuBar::SetForm(TCustomForm* Form) {
 }
 
 void TActionMainMenuBar::Detach() noexcept {
-    active_.reset();
+    EndLoop();
     if (form_ == nullptr)
         return;
     TCustomForm* form = form_;
@@ -47,6 +47,14 @@ void TActionMainMenuBar::Detach() noexcept {
     handle_ = nullptr;
     previous_ = nullptr;
     RemoveFreeNotification(form);
+}
+
+void TActionMainMenuBar::EndLoop() noexcept {
+    // The bar leaves its form while its menu loop runs (a handler inside it freed one of them):
+    // the loop ends, as it would if the user closed it.
+    if (active_ != nullptr)
+        EndMenu();
+    active_.reset();
 }
 
 void TActionMainMenuBar::RecreateControls() {
@@ -72,13 +80,17 @@ void TActionMainMenuBar::RecreateControls() {
 
 void TActionMainMenuBar::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent == form_) {
-        // The window and its menu go with the form.
+        // The form's window goes next. Its menu is taken off it first: the window would destroy
+        // it at once, and the system's menu loop, when a handler inside it frees the form, still
+        // tracks it; the bar destroys its menu when the calls have ended.
+        EndLoop();
+        if (form_->HandleAllocated())
+            SetMenu(form_->Handle(), nullptr);
         if (menu_ != nullptr)
-            menu_->Release();
+            menu_->Clear();
         form_ = nullptr;
         handle_ = nullptr;
         previous_ = nullptr;
-        active_.reset();
     }
     TCustomActionBar::Notification(AComponent, Operation);
 }

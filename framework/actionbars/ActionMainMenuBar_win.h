@@ -41,6 +41,7 @@ public:
 private:
     void FormProc(TMessage& Message);
     void Detach() noexcept;
+    void EndLoop() noexcept;
 
     TCustomForm* form_ = nullptr;
     TWndMethod previous_;

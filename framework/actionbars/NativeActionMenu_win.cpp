@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 #include "framework/actionbars/ActionManager.h"
 #include "framework/controls/ImageList_win.h"
+#include "framework/core/AliveScope.h"
 #include "framework/core/ShortCut.h"
 #include "framework/graphics/GdiUtils_win.h"
 
@@ -103,9 +105,22 @@ TNativeActionMenu::~TNativeActionMenu() {
         DeleteObject(barBrush_);
 }
 
+namespace {
+// A menu destroyed with its submenus when the library's calls have ended: a handler may clear a
+// bar or a popup whose menu the system's menu loop, running inside the call, still tracks.
+struct TMenuEnd {
+    HMENU menu;
+    ~TMenuEnd() { DestroyMenu(menu); }
+};
+} // namespace
+
 void TNativeActionMenu::Clear() noexcept {
-    if (root_ != nullptr)
-        DestroyMenu(root_); // and its submenus
+    if (root_ != nullptr) {
+        if (auto* end = new (std::nothrow) TMenuEnd{root_})
+            TCallScope::DeleteLater(end);
+        else
+            DestroyMenu(root_);
+    }
     Release();
 }
 

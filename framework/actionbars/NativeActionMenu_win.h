@@ -33,7 +33,8 @@ public:
     HMENU BuildBar(TActionClientItem* Client, TColor Color);
     // Forgets the menus without destroying them (a window destroys its bar).
     void Release() noexcept;
-    // Destroys the menus built.
+    // Destroys the menus built, once the library's calls have ended (a menu loop inside one may
+    // still track them).
     void Clear() noexcept;
 
     // Handles WM_INITMENUPOPUP, WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR

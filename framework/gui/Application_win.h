@@ -28,14 +28,22 @@ public:
 
     // Creates a form owned by the application. Reference is valid before
     // OnCreate runs; the first form becomes MainForm once fully constructed.
+    // A form that OnCreate frees leaves Reference nullptr.
     template <class T> void CreateForm(T*& Reference) {
         T* form = new T(this);
         Reference = form;
+        // OnCreate runs here, before the loop's calls: a form it frees stays until the creation
+        // is done, and then is nobody's (no reference, no main form).
+        TAliveScope alive(form->AliveSlot());
         try {
             CompleteConstruction(form);
         } catch (...) {
             Reference = nullptr;
             throw;
+        }
+        if (alive.Dead()) {
+            Reference = nullptr;
+            return;
         }
         if (mainForm_ == nullptr)
             mainForm_ = form;

@@ -5,13 +5,15 @@
 // under a window's paint or a menu loop.
 //
 // A new event of these controls gets its row in Rows() below: what it builds on the form, the
-// event it binds (the sender it answers is freed in one run, its form in the other) and the
+// event it binds (the sender it answers is freed in one run, its form in the next, and in a third
+// the operation's other object, which the build names in otherObject where there is one) and the
 // messages that fire it; kRows counts the rows (the test checks it). A run of one row alone is
-// --gtest_filter=*/N, N twice the row's index (plus one for its form).
+// --gtest_filter=*/N, N three times the row's index (plus one for its form, two for the other).
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstring>
@@ -25,12 +27,15 @@
 #include "controls/TkFileEdit_win.h"
 #include "controls/TkToolEdit_win.h"
 #include "controls/TkLinkLabel_win.h"
+#include "framework/actionbars/ActionMainMenuBar_win.h"
+#include "framework/actionbars/ActionManager.h"
 #include "framework/controls/Action.h"
 #include "framework/controls/Button_win.h"
 #include "framework/controls/CheckBox_win.h"
 #include "framework/controls/ComboBox_win.h"
 #include "framework/controls/Edit_win.h"
 #include "framework/controls/HotKey_win.h"
+#include "framework/controls/ImageList_win.h"
 #include "framework/controls/MenuItem_win.h"
 #include "framework/controls/Panel_win.h"
 #include "framework/controls/PageControl_win.h"
@@ -39,6 +44,8 @@
 #include "framework/controls/Splitter_win.h"
 #include "framework/controls/ToolBar_win.h"
 #include "framework/controls/TreeView_win.h"
+#include "framework/core/Exceptions.h"
+#include "framework/gui/Timer_win.h"
 #include "tests/fixtures/FaultCount_win.h"
 #include "tests/fixtures/FreeingHandler.h"
 #include "tests/fixtures/MouseInput_win.h"
@@ -90,10 +97,74 @@ void ClickEditButton(TTkCustomComboEdit* e) {
     PumpFor(300);
 }
 
+// A popup window for a combo edit, as a drop-down calendar or list would be.
+class TPopupWindow : public TWinControl {
+    FW_CLASS(TPopupWindow, TWinControl)
+public:
+    explicit TPopupWindow(TComponent* AOwner) : TWinControl(AOwner) {
+        SetVisible(false);
+        SetBounds(0, 0, 120, 80);
+    }
+    HWND OwnerWindow = nullptr;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TWinControl::CreateParams(Params);
+        Params.Style = WS_POPUP | WS_BORDER;
+        Params.WndParent = OwnerWindow;
+    }
+};
+
+// A combo edit whose button opens a popup.
+class TPoppingEdit : public TTkComboEdit {
+    FW_CLASS(TPoppingEdit, TTkComboEdit)
+public:
+    using TTkComboEdit::TTkComboEdit;
+    using TTkCustomComboEdit::SetPopup;
+};
+
+// A dropped file list, as the shell hands one to a window.
+HDROP DroppedFiles(const char* name) {
+    const std::size_t length = std::strlen(name);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + length + 2);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name, length + 1);
+    GlobalUnlock(block);
+    return static_cast<HDROP>(block);
+}
+
+// This process's dialog once it is on the screen (nullptr after a while).
+HWND WaitForDialog() {
+    struct Found {
+        static BOOL CALLBACK Own(HWND w, LPARAM p) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[16] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(w) && std::strcmp(cls, "#32770") == 0) {
+                *reinterpret_cast<HWND*>(p) = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    for (int i = 0; i < 100; ++i) {
+        HWND found = nullptr;
+        EnumWindows(&Found::Own, reinterpret_cast<LPARAM>(&found));
+        if (found != nullptr)
+            return found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 class FreeingControlsTest : public ControlsTest {
 protected:
     // What the handler frees.
-    enum class Target { Sender, Form };
+    // The operation's other object: what the event's operation works on besides the sender
+    // (the menu an item was picked from, the page shown, the list an action belongs to...).
+    enum class Target { Sender, Form, Other };
     struct Row {
         const char* what;
         // Builds the sender on the form (shown afterwards), binds the freer to its event and
@@ -101,9 +172,12 @@ protected:
         std::function<TComponent*(FreeingTest::Freer&)> build;
         // Fires the event, as the system would.
         std::function<void(TComponent*)> fire;
+        // Unbinds what outlives the run (the application's events).
+        std::function<void()> undo;
     };
 
     void Fresh() {
+        otherObject = nullptr;
         if (form != nullptr)
             form->Free();
         form = Create<TForm>(Application);
@@ -162,6 +236,36 @@ protected:
         PumpFor(1500);
         watcher.join();
         ASSERT_TRUE(clicked);
+    }
+    // An action main menu bar on `on`, of one drop-down with one item.
+    TActionMainMenuBar* MenuBar(TForm* on) {
+        auto* manager = Create<TActionManager>(on);
+        auto* bar = Create<TActionMainMenuBar>(on);
+        TActionClientItem* top = manager->AddActionBar(bar)->Add();
+        top->SetCaption("&Desktops");
+        auto* action = Create<TAction>(on);
+        action->SetCaption("Desktop &2");
+        manager->AddAction(action);
+        TActionClientItem* item = top->Add();
+        item->SetCaption("Desktop &2");
+        item->SetAction(action);
+        bar->SetForm(on);
+        return bar;
+    }
+    // Alt and Down open the first drop-down of the foreground form's bar; Escape closes what
+    // stays open.
+    static void OpenMenuBarWithKeys() {
+        std::thread keys([] {
+            Sleep(200);
+            mouse_input::Key(VK_MENU);
+            Sleep(100);
+            mouse_input::Key(VK_DOWN);
+            CloseMenuIfOpen();
+            Sleep(100);
+            mouse_input::Key(VK_ESCAPE);
+        });
+        PumpFor(1500);
+        keys.join();
     }
     // A tree of three nodes whose nodes drag (dmAutomatic).
     TTreeView* DragTree() {
@@ -236,12 +340,34 @@ protected:
     void Run(const Row& row, Target target);
 
     TComponent* freed = nullptr;
+    // Set by a row's build where its operation has another object.
+    TComponent* otherObject = nullptr;
     TTreeNode* second = nullptr;
     TForm* modal_ = nullptr;
     struct Ran : TObject {
         int count = 0;
         void Count(TObject*) { ++count; }
     } ran;
+    struct Thrower : TObject {
+        void Click(TObject*) { throw Exception("The desktop is gone"); }
+    } thrower;
+    // A combo edit whose button opens its popup.
+    TPoppingEdit* PoppingEdit() {
+        auto* e = Create<TPoppingEdit>(form);
+        e->SetBounds(10, 10, 180, 23);
+        e->SetParent(form);
+        auto* popup = Create<TPopupWindow>(form);
+        popup->OwnerWindow = form->Handle();
+        e->SetPopup(popup);
+        return e;
+    }
+    static void UndoApplicationEvents() {
+        Application->OnMessage = nullptr;
+        Application->OnIdle = nullptr;
+        Application->OnException = nullptr;
+        Application->OnHelp = nullptr;
+        Application->OnEndSession = nullptr;
+    }
 };
 
 void Press(TWinControl* w, UINT down, UINT up, int x, int y) {
@@ -299,7 +425,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
         {"TEdit.OnEnter, as the edit takes the focus",
          [=](FreeingTest::Freer& f) {
              // Another edit holds the focus first, as the form shows.
-             Edit(40);
+             otherObject = Edit(40);
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) {
                  e->AutoSelect = true;
                  BindFreer(e->OnEnter, g);
@@ -371,6 +497,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              TMenuItem* item = nullptr;
              TPopupMenu* menu = MenuOfOne(item);
              BindFreer(item->OnClick, f);
+             otherObject = menu;
              auto* b = Create<TToolButton>(form);
              b->SetStyle(tbsDropDown);
              b->SetToolBar(bar);
@@ -403,6 +530,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              action->SetShortCut(ShortCut('R', {ssCtrl}));
              action->SetActionList(list);
              BindFreer(action->OnUpdate, f);
+             otherObject = list;
              action->OnExecute = TNotifyEvent(&ran, &Ran::Count);
              return action;
          },
@@ -476,6 +604,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              TPopupMenu* menu = MenuOfOne(item);
              p->SetPopupMenu(menu);
              BindFreer(item->OnClick, f);
+             otherObject = menu;
              return p;
          },
          [](TComponent* c) {
@@ -499,7 +628,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
         {"TEdit.OnExit, as the focus moves on",
          [this](FreeingTest::Freer& f) -> TComponent* {
              auto* e = Edit(10);
-             Edit(40);
+             otherObject = Edit(40);
              BindFreer(e->OnExit, f);
              return e;
          },
@@ -549,6 +678,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](FreeingTest::Freer& f) -> TComponent* {
              auto* p = Pages<TPageControl>();
              BindFreer(p->OnChanging, f);
+             otherObject = p->Pages(1);
              return p;
          },
          [this](TComponent* c) { ClickTab(static_cast<TPageControl*>(c), 1); }},
@@ -556,6 +686,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](FreeingTest::Freer& f) -> TComponent* {
              auto* p = Pages<TPageControl>();
              BindFreer(p->OnChange, f);
+             otherObject = p->Pages(1);
              return p;
          },
          [this](TComponent* c) { ClickTab(static_cast<TPageControl*>(c), 1); }},
@@ -573,6 +704,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              rest->SetAlign(alClient);
              rest->SetParent(form);
              BindFreer(s->OnMoved, f);
+             otherObject = left;
              return s;
          },
          [](TComponent* c) {
@@ -640,6 +772,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              action->SetShortCut(ShortCut('R', {ssCtrl}));
              action->SetActionList(list);
              BindFreer(action->OnExecute, f);
+             otherObject = list;
              return action;
          },
          [](TComponent*) { PressCtrl('R'); }},
@@ -682,6 +815,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              TPopupMenu* menu = MenuOfOne(item);
              p->SetPopupMenu(menu);
              BindFreer(menu->OnPopup, f);
+             otherObject = menu;
              return p;
          },
          [](TComponent* c) {
@@ -764,6 +898,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              e->SetBounds(10, 10, 180, 23);
              e->SetParent(form);
              BindFreer(e->OnBeforeDialog, f);
+             otherObject = e->Dialog();
              return e;
          },
          [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
@@ -784,6 +919,198 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              TForm* freeing = form;
              freeing->Free();
          }},
+        {"TActionMainMenuBar.OnPopup, a drop-down opened with Alt and Down",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TActionMainMenuBar* bar = MenuBar(form);
+             BindFreer(bar->OnPopup, f);
+             otherObject = bar->ActionManager();
+             return bar;
+         },
+         [this](TComponent*) {
+             OpenMenuBarWithKeys();
+             // The next menu bar the user opens stands on what the first one's loop left: its
+             // handler frees its own form, as a second run of the row would.
+             TForm* other = ShowOtherForm();
+             FreeingTest::Freer again;
+             BindFreer(MenuBar(other)->OnPopup, again);
+             again.Arm([&other] { FreeingTest::Gone(other); });
+             OpenMenuBarWithKeys();
+             EXPECT_EQ(other, nullptr) << "the second bar's drop-down did not open";
+             FreeingTest::Gone(other);
+         }},
+        {"TTimer.OnTimer, as its time comes",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* t = Create<TTimer>(form);
+             t->SetInterval(30);
+             TNotifyEvent timer;
+             BindFreer(timer, f);
+             t->SetOnTimer(timer);
+             return t;
+         },
+         [](TComponent*) { PumpFor(300); }},
+        {"TApplication.OnMessage, a message the loop takes (frees the form)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(Application->OnMessage, f);
+             return form;
+         },
+         [this](TComponent*) {
+             PostMessageA(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+             Application->ProcessMessages();
+         },
+         &UndoApplicationEvents},
+        {"TApplication.OnIdle, as the loop runs out of messages (frees the form)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(Application->OnIdle, f);
+             return form;
+         },
+         [](TComponent*) {
+             Application->ProcessMessages();
+             // The idle step waits for the next message once its handlers are done.
+             const DWORD thread = GetCurrentThreadId();
+             std::thread wake([thread] {
+                 Sleep(200);
+                 PostThreadMessageA(thread, WM_NULL, 0, 0);
+             });
+             Application->HandleMessage();
+             wake.join();
+             Application->ProcessMessages();
+         },
+         &UndoApplicationEvents},
+        {"TApplication.OnException, a click whose handler fails (frees the form)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TButton>(form);
+             b->SetBounds(10, 10, 90, 28);
+             b->SetParent(form);
+             b->OnClick = TNotifyEvent(&thrower, &Thrower::Click);
+             BindFreer(Application->OnException, f);
+             otherObject = b;
+             return form;
+         },
+         [this](TComponent*) {
+             ASSERT_TRUE(mouse_input::Click(ScreenPoint(form->Controls(0), 20, 12)));
+             PumpFor(150);
+         },
+         &UndoApplicationEvents},
+        {"TApplication.OnHelp, a help request (frees the form)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(Application->OnHelp, f);
+             return form;
+         },
+         [](TComponent*) { Application->HelpCommand(HELP_CONTEXT, 1); },
+         &UndoApplicationEvents},
+        {"TApplication.OnEndSession, the system's end of the session (frees the form)",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             BindFreer(Application->OnEndSession, f);
+             return form;
+         },
+         [](TComponent*) { SendMessageA(Application->Handle(), WM_ENDSESSION, TRUE, 0); },
+         &UndoApplicationEvents},
+        {"TTkLinkLabel.OnCaptionChanged, a new caption",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* l = Create<TTkLinkLabel>(form);
+             l->SetBounds(10, 10, 200, 20);
+             l->SetParent(form);
+             BindFreer(l->OnCaptionChanged, f);
+             return l;
+         },
+         [](TComponent* c) { static_cast<TTkLinkLabel*>(c)->SetCaption("<LINK>Desktop 3</LINK>"); }},
+        {"TTkLinkLabel.OnDynamicTagInit, a new caption with a dynamic part",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* l = Create<TTkLinkLabel>(form);
+             l->SetBounds(10, 10, 200, 20);
+             l->SetParent(form);
+             BindFreer(l->OnDynamicTagInit, f);
+             return l;
+         },
+         [](TComponent* c) {
+             static_cast<TTkLinkLabel*>(c)->SetCaption("Now on <DYNAMIC>desktop</DYNAMIC> 2");
+         }},
+        {"TTkFilenameEdit.OnAfterDialog, the dialog cancelled",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TTkFilenameEdit>(form);
+             e->SetBounds(10, 10, 180, 23);
+             e->SetParent(form);
+             BindFreer(e->OnAfterDialog, f);
+             otherObject = e->Dialog();
+             return e;
+         },
+         [](TComponent* c) {
+             std::thread user([] {
+                 if (HWND dialog = WaitForDialog()) {
+                     SetForegroundWindow(dialog);
+                     Sleep(300);
+                     mouse_input::Key(VK_ESCAPE);
+                 }
+             });
+             ClickEditButton(static_cast<TTkCustomComboEdit*>(c));
+             user.join();
+             PumpFor(100);
+         }},
+        {"TTkFilenameEdit.OnDropFiles, a file dropped on it",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TTkFilenameEdit>(form);
+             e->SetBounds(10, 10, 180, 23);
+             e->SetParent(form);
+             BindFreer(e->OnDropFiles, f);
+             return e;
+         },
+         [](TComponent* c) {
+             SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_DROPFILES,
+                          reinterpret_cast<WPARAM>(DroppedFiles("C:\\desk.bmp")), 0);
+         }},
+        {"TTkComboEdit.OnPopupShown, a click on its button",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TPoppingEdit* e = PoppingEdit();
+             BindFreer(e->OnPopupShown, f);
+             otherObject = e->Popup();
+             return e;
+         },
+         [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
+        {"TTkComboEdit.OnPopupHidden, a second click on its button",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             TPoppingEdit* e = PoppingEdit();
+             BindFreer(e->OnPopupHidden, f);
+             otherObject = e->Popup();
+             return e;
+         },
+         [this](TComponent* c) {
+             ClickEditButton(static_cast<TTkCustomComboEdit*>(c));
+             if (freed != nullptr)
+                 ClickEditButton(static_cast<TTkCustomComboEdit*>(c));
+         }},
+        {"TTkComboEdit.OnEnabledChanged, as it is disabled",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* e = Create<TTkComboEdit>(form);
+             e->SetBounds(10, 10, 180, 23);
+             e->SetParent(form);
+             BindFreer(e->OnEnabledChanged, f);
+             return e;
+         },
+         [](TComponent* c) { static_cast<TControl*>(c)->SetEnabled(false); }},
+        {"TAction.OnChange, a new caption",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* b = Create<TButton>(form);
+             b->SetBounds(10, 10, 90, 28);
+             b->SetParent(form);
+             auto* action = Create<TAction>(form);
+             b->SetAction(action);
+             BindFreer(action->OnChange, f);
+             otherObject = b;
+             return action;
+         },
+         [](TComponent* c) { static_cast<TAction*>(c)->SetCaption("Desktop 3"); }},
+        {"TImageList.OnChange, a new background colour",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* list = TCustomImageList::CreateWithSize<TImageList>(form, 16, 16);
+             auto* tree = Create<TTreeView>(form);
+             tree->SetBounds(10, 10, 200, 200);
+             tree->SetParent(form);
+             tree->SetImages(list);
+             BindFreer(list->OnChange, f);
+             otherObject = tree;
+             return list;
+         },
+         [](TComponent* c) { static_cast<TImageList*>(c)->SetBkColor(clRed); }},
     };
 }
 
@@ -793,27 +1120,38 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
     TComponent* sender = row.build(f);
     if (HasFatalFailure())
         return;
+    if (target == Target::Other && otherObject == nullptr) {
+        if (row.undo)
+            row.undo();
+        GTEST_SKIP() << "the operation has no other object";
+    }
     ShowForm();
     const HWND formWindow = form->Handle();
     // A row whose sender is a form frees that form either way.
-    if (sender == form)
-        target = Target::Form;
-    else if (dynamic_cast<TForm*>(sender) != nullptr)
-        target = Target::Sender;
-    freed = target == Target::Form ? static_cast<TComponent*>(form) : sender;
-    f.Arm([this, target, sender] {
+    if (target != Target::Other) {
+        if (sender == form)
+            target = Target::Form;
+        else if (dynamic_cast<TForm*>(sender) != nullptr)
+            target = Target::Sender;
+    }
+    freed = target == Target::Form    ? static_cast<TComponent*>(form)
+            : target == Target::Other ? otherObject
+                                      : sender;
+    f.Arm([this, target] {
         if (target == Target::Form) {
             TForm* gone = form;
             form = nullptr;
             gone->Free();
         } else {
-            sender->Free();
+            freed->Free();
         }
         freed = nullptr;
     });
     gFaults = 0;
     row.fire(sender);
     PumpFor(100);
+    if (row.undo)
+        row.undo();
     EXPECT_EQ(gFaults.load(), 0) << "freed memory was read";
     EXPECT_GT(f.calls, 0) << "the event never fired";
     EXPECT_EQ(freed, nullptr) << "the handler did not run its freeing";
@@ -824,22 +1162,54 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
 
 // One test per row and target: a row that faults stops only its own program run, and the run of
 // one row alone is --gtest_filter=*/N.
-constexpr int kRows = 50;
+constexpr int kRows = 66;
 
 class EveryEvent : public FreeingControlsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryEvent, ItsHandlerMayFreeTheControlOrItsForm) {
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(static_cast<int>(rows.size()), kRows) << "kRows counts the rows";
-    const Row& row = rows[static_cast<std::size_t>(GetParam() / 2)];
-    const Target target = GetParam() % 2 != 0 ? Target::Form : Target::Sender;
-    SCOPED_TRACE(std::string(row.what) +
-                 (target == Target::Form ? ", freeing the form" : ", freeing the sender"));
+    const Row& row = rows[static_cast<std::size_t>(GetParam() / 3)];
+    const Target target = static_cast<Target>(GetParam() % 3);
+    SCOPED_TRACE(std::string(row.what) + (target == Target::Form    ? ", freeing the form"
+                                          : target == Target::Other ? ", freeing the other object"
+                                                                    : ", freeing the sender"));
     void* counting = AddVectoredExceptionHandler(1, &CountFault);
     Run(row, target);
     RemoveVectoredExceptionHandler(counting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, EveryEvent, ::testing::Range(0, 2 * kRows));
+// A form whose OnCreate frees it, as a form that finds it has nothing to show may.
+class TSelfFreeingForm : public TForm {
+    FW_CLASS(TSelfFreeingForm, TForm)
+public:
+    explicit TSelfFreeingForm(TComponent* AOwner) : TForm(AOwner) {
+        OnCreate = TNotifyEvent(this, &TSelfFreeingForm::Created);
+    }
+    static inline int created = 0;
+
+private:
+    void Created(TObject*) {
+        ++created;
+        Free();
+    }
+};
+
+// The application's creation of a form runs OnCreate, outside the loop: a form that handler
+// frees is no form the caller gets or the application shows as its main form.
+TEST_F(FreeingControlsTest, OnCreateMayFreeTheFormTheApplicationCreates) {
+    void* counting = AddVectoredExceptionHandler(1, &CountFault);
+    gFaults = 0;
+    TCustomForm* const mainBefore = Application->MainForm();
+    TSelfFreeingForm* made = nullptr;
+    Application->CreateForm(made);
+    EXPECT_EQ(TSelfFreeingForm::created, 1);
+    EXPECT_EQ(made, nullptr) << "the caller got the freed form";
+    EXPECT_EQ(Application->MainForm(), mainBefore) << "the freed form became the main form";
+    EXPECT_EQ(gFaults.load(), 0) << "freed memory was read";
+    RemoveVectoredExceptionHandler(counting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EveryEvent, ::testing::Range(0, 3 * kRows));
 
 } // namespace
