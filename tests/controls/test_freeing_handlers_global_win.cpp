@@ -5,16 +5,19 @@
 // under a window's paint or a menu loop.
 //
 // A new event of these controls gets its row in Rows() below: what it builds on the form, the
-// event it binds (the sender it answers is freed in one run, its form in the next, and in a third
-// the operation's other object, which the build names in otherObject where there is one) and the
-// messages that fire it; kRows counts the rows (the test checks it). A run of one row alone is
-// --gtest_filter=*/N, N three times the row's index (plus one for its form, two for the other).
+// event it binds (the sender it answers is freed in one run, its form in the other) and the
+// messages that fire it; kRows counts the rows (the test checks it). Where the event's operation
+// has another object (the menu an item was picked from, the page shown, the action's list), the
+// build names it in otherObject and kRowsWithOther lists the row: a third run frees that object
+// (the test checks the list). A run of one row alone is --gtest_filter=EveryEvent*/N, N twice the
+// row's index (plus one for its form), or --gtest_filter=TheOperations*/I, I the row's index.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -1123,7 +1126,7 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
     if (target == Target::Other && otherObject == nullptr) {
         if (row.undo)
             row.undo();
-        GTEST_SKIP() << "the operation has no other object";
+        FAIL() << "the build names no other object";
     }
     ShowForm();
     const HWND formWindow = form->Handle();
@@ -1160,22 +1163,42 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
     ReleaseCapture();
 }
 
-// One test per row and target: a row that faults stops only its own program run, and the run of
-// one row alone is --gtest_filter=*/N.
+// One test per row and target: a row that faults stops only its own program run.
 constexpr int kRows = 66;
+// The rows whose build names the operation's other object.
+constexpr int kRowsWithOther[] = {4, 10, 12, 19, 22, 26, 27, 28, 35, 39, 47, 50, 54, 59, 61, 62, 64, 65};
 
 class EveryEvent : public FreeingControlsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryEvent, ItsHandlerMayFreeTheControlOrItsForm) {
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(static_cast<int>(rows.size()), kRows) << "kRows counts the rows";
-    const Row& row = rows[static_cast<std::size_t>(GetParam() / 3)];
-    const Target target = static_cast<Target>(GetParam() % 3);
-    SCOPED_TRACE(std::string(row.what) + (target == Target::Form    ? ", freeing the form"
-                                          : target == Target::Other ? ", freeing the other object"
-                                                                    : ", freeing the sender"));
+    const int index = GetParam() / 2;
+    const Row& row = rows[static_cast<std::size_t>(index)];
+    const Target target = GetParam() % 2 != 0 ? Target::Form : Target::Sender;
+    SCOPED_TRACE(std::string(row.what) +
+                 (target == Target::Form ? ", freeing the form" : ", freeing the sender"));
     void* counting = AddVectoredExceptionHandler(1, &CountFault);
     Run(row, target);
+    RemoveVectoredExceptionHandler(counting);
+    if (target == Target::Sender) {
+        const bool listed = std::find(std::begin(kRowsWithOther), std::end(kRowsWithOther),
+                                      index) != std::end(kRowsWithOther);
+        EXPECT_EQ(otherObject != nullptr, listed)
+            << "kRowsWithOther lists exactly the rows whose build names an other object";
+    }
+}
+
+class TheOperationsOtherObject : public FreeingControlsTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(TheOperationsOtherObject, ItsHandlerMayFreeIt) {
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(static_cast<int>(rows.size()), kRows) << "kRows counts the rows";
+    const Row& row = rows[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(std::string(row.what) + ", freeing the operation's other object");
+    void* counting = AddVectoredExceptionHandler(1, &CountFault);
+    Run(row, Target::Other);
     RemoveVectoredExceptionHandler(counting);
 }
 
@@ -1210,6 +1233,7 @@ TEST_F(FreeingControlsTest, OnCreateMayFreeTheFormTheApplicationCreates) {
     RemoveVectoredExceptionHandler(counting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, EveryEvent, ::testing::Range(0, 3 * kRows));
+INSTANTIATE_TEST_SUITE_P(Controls, EveryEvent, ::testing::Range(0, 2 * kRows));
+INSTANTIATE_TEST_SUITE_P(Controls, TheOperationsOtherObject, ::testing::ValuesIn(kRowsWithOther));
 
 } // namespace
