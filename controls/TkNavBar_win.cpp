@@ -280,7 +280,8 @@ void TTkCustomNavBar::DoButtonClick(int Index) {
 bool TTkCustomNavBar::DoCustomDraw(const TRect& ARect, TTkNavBarCustomDrawStage AStage, int AIndex,
                                    bool ADown, bool AInside) {
     bool defaultDraw = true;
-    if (OnCustomDraw)
+    // The paint goes on over its later parts after a handler freed the bar: no more of them.
+    if (OnCustomDraw && !Going())
         OnCustomDraw(this, Canvas(), ARect, AStage, AIndex, ADown, AInside, defaultDraw);
     return defaultDraw;
 }

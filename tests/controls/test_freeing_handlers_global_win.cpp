@@ -30,6 +30,7 @@
 #include "controls/TkFileEdit_win.h"
 #include "controls/TkToolEdit_win.h"
 #include "controls/TkLinkLabel_win.h"
+#include "controls/TkNavBar_win.h"
 #include "framework/actionbars/ActionMainMenuBar_win.h"
 #include "framework/actionbars/ActionManager.h"
 #include "framework/controls/Action.h"
@@ -1114,6 +1115,23 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              return list;
          },
          [](TComponent* c) { static_cast<TImageList*>(c)->SetBkColor(clRed); }},
+        {"TTkNavBar.OnCustomDraw, as the bar paints",
+         [this](FreeingTest::Freer& f) -> TComponent* {
+             auto* bar = Create<TTkNavBar>(form);
+             bar->SetBounds(10, 10, 120, 250);
+             bar->SetParent(form);
+             for (const char* caption : {"Desktops", "Windows"})
+                 bar->Pages()->Add()->SetCaption(caption);
+             bar->Pages()->Items(0)->Buttons()->Add()->SetCaption("Desktop 2");
+             BindFreer(bar->OnCustomDraw, f);
+             return bar;
+         },
+         [](TComponent* c) {
+             HWND w = static_cast<TWinControl*>(c)->Handle();
+             InvalidateRect(w, nullptr, TRUE);
+             UpdateWindow(w);
+             PumpFor(100);
+         }},
     };
 }
 
@@ -1164,7 +1182,7 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
 }
 
 // One test per row and target: a row that faults stops only its own program run.
-constexpr int kRows = 66;
+constexpr int kRows = 67;
 // The rows whose build names the operation's other object.
 constexpr int kRowsWithOther[] = {4, 10, 12, 19, 22, 26, 27, 28, 35, 39, 47, 50, 54, 59, 61, 62, 64, 65};
 
