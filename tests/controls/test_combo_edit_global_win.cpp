@@ -18,6 +18,7 @@
 #include "framework/core/StringList.h"
 #include "framework/graphics/Bitmap_win.h"
 #include "framework/graphics/ThemeServices_win.h"
+#include "tests/controls/TestPopup_win.h"
 #include "tests/fixtures/MouseInput_win.h"
 #include "tests/framework/controls/ControlsTestSupport_win.h"
 
@@ -356,30 +357,6 @@ TEST_F(ComboEditTest, HandlersThatFreeTheEditOrItsForm) {
 } // namespace
 
 namespace {
-
-// A popup as a class that supplies one would: a borderless top-level window owned by the form,
-// whose value the test chooses.
-class TTestPopup : public TWinControl {
-    FW_CLASS(TTestPopup, TWinControl)
-public:
-    explicit TTestPopup(TComponent* AOwner) : TWinControl(AOwner) {
-        SetVisible(false);
-        SetBounds(0, 0, 120, 80);
-    }
-    HWND OwnerWindow = nullptr;
-
-protected:
-    void CreateParams(TCreateParams& Params) override {
-        TWinControl::CreateParams(Params);
-        Params.Style = WS_POPUP | WS_BORDER;
-        Params.WndParent = OwnerWindow;
-    }
-    void PaintWindow(HDC DC) override {
-        RECT r{0, 0, Width(), Height()};
-        FillRect(DC, &r, GetSysColorBrush(COLOR_WINDOW));
-        TextOutA(DC, 4, 4, "popup", 5);
-    }
-};
 
 class TPopupEdit : public TTkComboEdit {
     FW_CLASS(TPopupEdit, TTkComboEdit)

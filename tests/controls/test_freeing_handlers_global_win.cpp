@@ -50,6 +50,7 @@
 #include "framework/controls/TreeView_win.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gui/Timer_win.h"
+#include "tests/controls/TestPopup_win.h"
 #include "tests/fixtures/FaultCount_win.h"
 #include "tests/fixtures/FreeingHandler.h"
 #include "tests/fixtures/MouseInput_win.h"
@@ -100,24 +101,6 @@ void ClickEditButton(TTkCustomComboEdit* e) {
     ASSERT_TRUE(mouse_input::Click(ScreenPoint(b, b->Width() / 2, b->Height() / 2)));
     PumpFor(300);
 }
-
-// A popup window for a combo edit, as a drop-down calendar or list would be.
-class TPopupWindow : public TWinControl {
-    FW_CLASS(TPopupWindow, TWinControl)
-public:
-    explicit TPopupWindow(TComponent* AOwner) : TWinControl(AOwner) {
-        SetVisible(false);
-        SetBounds(0, 0, 120, 80);
-    }
-    HWND OwnerWindow = nullptr;
-
-protected:
-    void CreateParams(TCreateParams& Params) override {
-        TWinControl::CreateParams(Params);
-        Params.Style = WS_POPUP | WS_BORDER;
-        Params.WndParent = OwnerWindow;
-    }
-};
 
 // A combo edit whose button opens a popup.
 class TPoppingEdit : public TTkComboEdit {
@@ -360,7 +343,7 @@ protected:
         auto* e = Create<TPoppingEdit>(form);
         e->SetBounds(10, 10, 180, 23);
         e->SetParent(form);
-        auto* popup = Create<TPopupWindow>(form);
+        auto* popup = Create<TTestPopup>(form);
         popup->OwnerWindow = form->Handle();
         e->SetPopup(popup);
         return e;
