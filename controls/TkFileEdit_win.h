@@ -127,8 +127,6 @@ protected:
     void PopupDropDown(bool DisableEdit) override;
     bool TakeDroppedName(const std::string& Name) override;
     void ClearNames() override;
-
-protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -31,7 +31,7 @@ public:
     // A menu bar of Client's shown items, Color behind them (owned by this
     // object until a window takes it with SetMenu; Release hands it over).
     HMENU BuildBar(TActionClientItem* Client, TColor Color);
-    // Forgets the menus without destroying them (a window destroys its bar).
+    // Forgets the menus without destroying them.
     void Release() noexcept;
     // Destroys the menus built, once the library's calls have ended (a menu loop inside one may
     // still track them).
