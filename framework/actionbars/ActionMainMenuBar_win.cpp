@@ -79,19 +79,11 @@ void TActionMainMenuBar::RecreateControls() {
 }
 
 void TActionMainMenuBar::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove && AComponent == form_) {
-        // The form's window goes next. Its menu is taken off it first: the window would destroy
-        // it at once, and the system's menu loop, when a handler inside it frees the form, still
-        // tracks it; the bar destroys its menu when the calls have ended.
-        EndLoop();
-        if (form_->HandleAllocated())
-            SetMenu(form_->Handle(), nullptr);
-        if (menu_ != nullptr)
-            menu_->Clear();
-        form_ = nullptr;
-        handle_ = nullptr;
-        previous_ = nullptr;
-    }
+    // The form's window goes next. Its menu is taken off it first: the window would destroy it
+    // at once, and the system's menu loop, when a handler inside it frees the form, still tracks
+    // it; the bar destroys its menu when the calls have ended.
+    if (Operation == opRemove && AComponent == form_)
+        Detach();
     TCustomActionBar::Notification(AComponent, Operation);
 }
 

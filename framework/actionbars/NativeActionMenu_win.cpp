@@ -121,10 +121,6 @@ void TNativeActionMenu::Clear() noexcept {
         else
             DestroyMenu(root_);
     }
-    Release();
-}
-
-void TNativeActionMenu::Release() noexcept {
     root_ = nullptr;
     entries_.clear();
     freeSlots_.clear();

@@ -29,10 +29,8 @@ public:
     // A popup menu of Client's shown items (owned by this object).
     HMENU BuildPopup(TActionClientItem* Client);
     // A menu bar of Client's shown items, Color behind them (owned by this
-    // object until a window takes it with SetMenu; Release hands it over).
+    // object, also while a window shows it).
     HMENU BuildBar(TActionClientItem* Client, TColor Color);
-    // Forgets the menus without destroying them.
-    void Release() noexcept;
     // Destroys the menus built, once the library's calls have ended (a menu loop inside one may
     // still track them).
     void Clear() noexcept;

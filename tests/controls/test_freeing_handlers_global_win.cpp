@@ -160,7 +160,7 @@ protected:
         // Fires the event, as the system would.
         std::function<void(TComponent*)> fire;
         // Unbinds what outlives the run (the application's events).
-        std::function<void()> undo;
+        std::function<void()> undo = nullptr;
     };
 
     void Fresh() {
@@ -182,6 +182,20 @@ protected:
         p->SetParent(form);
         return p;
     }
+    // A control of class C at the form's top left, on the form.
+    template <class C> C* Placed(int width, int height) {
+        auto* c = Create<C>(form);
+        c->SetBounds(10, 10, width, height);
+        c->SetParent(form);
+        return c;
+    }
+    TButton* Button() { return Placed<TButton>(90, 28); }
+    TTkLinkLabel* LinkLabel(const char* caption) {
+        auto* l = Placed<TTkLinkLabel>(200, 20);
+        l->SetCaption(caption);
+        return l;
+    }
+    template <class E> E* ComboEdit() { return Placed<E>(180, 23); }
     template <class B> B* SpeedButton(int left) {
         auto* b = Create<B>(form);
         b->SetBounds(left, 10, 60, 24);
@@ -201,6 +215,13 @@ protected:
         item->SetCaption("Desktop 2");
         menu->Items()->Add(item);
         return menu;
+    }
+    // A panel whose popup menu is a menu of one item.
+    TPanel* PanelWithMenu(TMenuItem*& item, TPopupMenu*& menu) {
+        TPanel* p = Panel(alNone);
+        menu = MenuOfOne(item);
+        p->SetPopupMenu(menu);
+        return p;
     }
     // The form made larger, as the user drags its frame.
     void ResizeForm() {
@@ -340,9 +361,7 @@ protected:
     } thrower;
     // A combo edit whose button opens its popup.
     TPoppingEdit* PoppingEdit() {
-        auto* e = Create<TPoppingEdit>(form);
-        e->SetBounds(10, 10, 180, 23);
-        e->SetParent(form);
+        auto* e = ComboEdit<TPoppingEdit>();
         auto* popup = Create<TTestPopup>(form);
         popup->OwnerWindow = form->Handle();
         e->SetPopup(popup);
@@ -370,6 +389,13 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
         bind(e, f);
         return e;
     };
+    // A row of the application's events: the application is never freed, its form is.
+    const auto onApplication = [this](auto event) {
+        return [this, event](FreeingTest::Freer& f) -> TComponent* {
+            BindFreer(Application->*event, f);
+            return form;
+        };
+    };
     return {
         {"TTreeView.OnChange, a left press on an item",
          [this](FreeingTest::Freer& f) -> TComponent* {
@@ -389,28 +415,28 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              ASSERT_TRUE(mouse_input::Click(ScreenPoint(tree, r.left + 4, (r.top + r.bottom) / 2)));
          }},
         {"TEdit.OnKeyDown, Escape",
-         [=](FreeingTest::Freer& f) {
+         [=, this](FreeingTest::Freer& f) {
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyDown, g); });
          },
          [](TComponent* c) {
              SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
          }},
         {"TEdit.OnKeyUp, Escape",
-         [=](FreeingTest::Freer& f) {
+         [=, this](FreeingTest::Freer& f) {
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyUp, g); });
          },
          [](TComponent* c) {
              SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
          }},
         {"TEdit.OnKeyPress, Enter",
-         [=](FreeingTest::Freer& f) {
+         [=, this](FreeingTest::Freer& f) {
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnKeyPress, g); });
          },
          [](TComponent* c) {
              SendMessageA(static_cast<TWinControl*>(c)->Handle(), WM_CHAR, '\r', 0x001C0001);
          }},
         {"TEdit.OnEnter, as the edit takes the focus",
-         [=](FreeingTest::Freer& f) {
+         [=, this](FreeingTest::Freer& f) {
              // Another edit holds the focus first, as the form shows.
              otherObject = Edit(40);
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) {
@@ -446,10 +472,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](TComponent*) { Press(form, WM_RBUTTONDOWN, WM_RBUTTONUP, 20, 20); }},
         {"TTkLinkLabel.OnMouseUp, a click on its link",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* l = Create<TTkLinkLabel>(form);
-             l->SetBounds(10, 10, 200, 20);
-             l->SetCaption("<LINK>Desktop 2</LINK>");
-             l->SetParent(form);
+             auto* l = LinkLabel("<LINK>Desktop 2</LINK>");
              BindFreer(l->OnMouseUp, f);
              return l;
          },
@@ -511,7 +534,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TAction.OnUpdate, as its shortcut is pressed",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Edit(10);
+             Edit(10);
              auto* list = Create<TActionList>(form);
              auto* action = Create<TAction>(form);
              action->SetShortCut(ShortCut('R', {ssCtrl}));
@@ -527,9 +550,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TButton.OnClick, a click with the mouse",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TButton>(form);
-             b->SetBounds(10, 10, 90, 28);
-             b->SetParent(form);
+             auto* b = Button();
              BindFreer(b->OnClick, f);
              return b;
          },
@@ -586,10 +607,9 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TMenuItem.OnClick, picked from a control's popup menu",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Panel(alNone);
              TMenuItem* item = nullptr;
-             TPopupMenu* menu = MenuOfOne(item);
-             p->SetPopupMenu(menu);
+             TPopupMenu* menu = nullptr;
+             TPanel* p = PanelWithMenu(item, menu);
              BindFreer(item->OnClick, f);
              otherObject = menu;
              return p;
@@ -625,7 +645,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
              ::SetFocus(static_cast<TWinControl*>(form->Controls(1))->Handle());
          }},
         {"TEdit.OnChange, a typed character",
-         [=](FreeingTest::Freer& f) {
+         [=, this](FreeingTest::Freer& f) {
              return edit(f, [](TEdit* e, FreeingTest::Freer& g) { BindFreer(e->OnChange, g); });
          },
          [](TComponent* c) {
@@ -746,14 +766,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [this](TComponent*) { SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"TForm.OnShortCut, a chord pressed in the form",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Edit(10);
+             Edit(10);
              BindFreer(form->OnShortCut, f);
              return form;
          },
          [](TComponent*) { PressCtrl('K'); }},
         {"TAction.OnExecute, as its shortcut is pressed",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Edit(10);
+             Edit(10);
              auto* list = Create<TActionList>(form);
              auto* action = Create<TAction>(form);
              action->SetShortCut(ShortCut('R', {ssCtrl}));
@@ -765,10 +785,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          [](TComponent*) { PressCtrl('R'); }},
         {"TTkLinkLabel.OnLinkClick, a click on its link",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* l = Create<TTkLinkLabel>(form);
-             l->SetBounds(10, 10, 200, 20);
-             l->SetCaption("<LINK>Desktop 2</LINK>");
-             l->SetParent(form);
+             auto* l = LinkLabel("<LINK>Desktop 2</LINK>");
              BindFreer(l->OnLinkClick, f);
              return l;
          },
@@ -797,10 +814,9 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TPopupMenu.OnPopup, a right click on the control it belongs to",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* p = Panel(alNone);
              TMenuItem* item = nullptr;
-             TPopupMenu* menu = MenuOfOne(item);
-             p->SetPopupMenu(menu);
+             TPopupMenu* menu = nullptr;
+             TPanel* p = PanelWithMenu(item, menu);
              BindFreer(menu->OnPopup, f);
              otherObject = menu;
              return p;
@@ -872,18 +888,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TTkComboEdit.OnButtonClick, a click on its button",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TTkComboEdit>(form);
-             e->SetBounds(10, 10, 180, 23);
-             e->SetParent(form);
+             auto* e = ComboEdit<TTkComboEdit>();
              BindFreer(e->OnButtonClick, f);
              return e;
          },
          [](TComponent* c) { ClickEditButton(static_cast<TTkCustomComboEdit*>(c)); }},
         {"TTkFilenameEdit.OnBeforeDialog, a click on its button",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TTkFilenameEdit>(form);
-             e->SetBounds(10, 10, 180, 23);
-             e->SetParent(form);
+             auto* e = ComboEdit<TTkFilenameEdit>();
              BindFreer(e->OnBeforeDialog, f);
              otherObject = e->Dialog();
              return e;
@@ -936,20 +948,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          },
          [](TComponent*) { PumpFor(300); }},
         {"TApplication.OnMessage, a message the loop takes (frees the form)",
-         [this](FreeingTest::Freer& f) -> TComponent* {
-             BindFreer(Application->OnMessage, f);
-             return form;
-         },
+         onApplication(&TApplication::OnMessage),
          [this](TComponent*) {
              PostMessageA(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
              Application->ProcessMessages();
          },
          &UndoApplicationEvents},
         {"TApplication.OnIdle, as the loop runs out of messages (frees the form)",
-         [this](FreeingTest::Freer& f) -> TComponent* {
-             BindFreer(Application->OnIdle, f);
-             return form;
-         },
+         onApplication(&TApplication::OnIdle),
          [](TComponent*) {
              Application->ProcessMessages();
              // The idle step waits for the next message once its handlers are done.
@@ -965,9 +971,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          &UndoApplicationEvents},
         {"TApplication.OnException, a click whose handler fails (frees the form)",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TButton>(form);
-             b->SetBounds(10, 10, 90, 28);
-             b->SetParent(form);
+             auto* b = Button();
              b->OnClick = TNotifyEvent(&thrower, &Thrower::Click);
              BindFreer(Application->OnException, f);
              otherObject = b;
@@ -979,33 +983,23 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          },
          &UndoApplicationEvents},
         {"TApplication.OnHelp, a help request (frees the form)",
-         [this](FreeingTest::Freer& f) -> TComponent* {
-             BindFreer(Application->OnHelp, f);
-             return form;
-         },
+         onApplication(&TApplication::OnHelp),
          [](TComponent*) { Application->HelpCommand(HELP_CONTEXT, 1); },
          &UndoApplicationEvents},
         {"TApplication.OnEndSession, the system's end of the session (frees the form)",
-         [this](FreeingTest::Freer& f) -> TComponent* {
-             BindFreer(Application->OnEndSession, f);
-             return form;
-         },
+         onApplication(&TApplication::OnEndSession),
          [](TComponent*) { SendMessageA(Application->Handle(), WM_ENDSESSION, TRUE, 0); },
          &UndoApplicationEvents},
         {"TTkLinkLabel.OnCaptionChanged, a new caption",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* l = Create<TTkLinkLabel>(form);
-             l->SetBounds(10, 10, 200, 20);
-             l->SetParent(form);
+             auto* l = LinkLabel("");
              BindFreer(l->OnCaptionChanged, f);
              return l;
          },
          [](TComponent* c) { static_cast<TTkLinkLabel*>(c)->SetCaption("<LINK>Desktop 3</LINK>"); }},
         {"TTkLinkLabel.OnDynamicTagInit, a new caption with a dynamic part",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* l = Create<TTkLinkLabel>(form);
-             l->SetBounds(10, 10, 200, 20);
-             l->SetParent(form);
+             auto* l = LinkLabel("");
              BindFreer(l->OnDynamicTagInit, f);
              return l;
          },
@@ -1014,9 +1008,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TTkFilenameEdit.OnAfterDialog, the dialog cancelled",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TTkFilenameEdit>(form);
-             e->SetBounds(10, 10, 180, 23);
-             e->SetParent(form);
+             auto* e = ComboEdit<TTkFilenameEdit>();
              BindFreer(e->OnAfterDialog, f);
              otherObject = e->Dialog();
              return e;
@@ -1035,9 +1027,7 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TTkFilenameEdit.OnDropFiles, a file dropped on it",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TTkFilenameEdit>(form);
-             e->SetBounds(10, 10, 180, 23);
-             e->SetParent(form);
+             auto* e = ComboEdit<TTkFilenameEdit>();
              BindFreer(e->OnDropFiles, f);
              return e;
          },
@@ -1067,18 +1057,14 @@ std::vector<FreeingControlsTest::Row> FreeingControlsTest::Rows() {
          }},
         {"TTkComboEdit.OnEnabledChanged, as it is disabled",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* e = Create<TTkComboEdit>(form);
-             e->SetBounds(10, 10, 180, 23);
-             e->SetParent(form);
+             auto* e = ComboEdit<TTkComboEdit>();
              BindFreer(e->OnEnabledChanged, f);
              return e;
          },
          [](TComponent* c) { static_cast<TControl*>(c)->SetEnabled(false); }},
         {"TAction.OnChange, a new caption",
          [this](FreeingTest::Freer& f) -> TComponent* {
-             auto* b = Create<TButton>(form);
-             b->SetBounds(10, 10, 90, 28);
-             b->SetParent(form);
+             auto* b = Button();
              auto* action = Create<TAction>(form);
              b->SetAction(action);
              BindFreer(action->OnChange, f);
@@ -1159,8 +1145,9 @@ void FreeingControlsTest::Run(const Row& row, Target target) {
     EXPECT_EQ(gFaults.load(), 0) << "freed memory was read";
     EXPECT_GT(f.calls, 0) << "the event never fired";
     EXPECT_EQ(freed, nullptr) << "the handler did not run its freeing";
-    if (target == Target::Form)
+    if (target == Target::Form) {
         EXPECT_FALSE(IsWindow(formWindow));
+    }
     ReleaseCapture();
 }
 
